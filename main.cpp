@@ -1,0 +1,172 @@
+// back-ir: asks for the addresses of four robots, switches on each robot's
+// back IR through the robot communication library, and prints a line for
+// every robot that does not answer in time.
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "pc-side-tovrik-library.h"
+
+namespace {
+
+constexpr std::uint32_t robotCount = 4;
+constexpr std::int32_t updateTimeout = 100000;
+
+// Bytes of a rejected entry that its error message quotes; the rest is cut.
+constexpr std::size_t quoteLength = 32;
+
+enum class Entry { accepted, rejected, ended, failed };
+
+constexpr bool isBlank(int c)
+{
+	return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Writes the message for a rejected entry. The token is quoted with its
+// non-printable bytes escaped, so that nothing the operator typed can reach
+// the console raw; only the first quoteLength bytes of it were kept.
+void reportRejected(const std::array<char, quoteLength> &kept, std::size_t length)
+{
+	std::array<char, quoteLength * 4 + 1> quoted{};
+	std::size_t n = 0;
+	for (std::size_t i = 0; i < length && i < quoteLength; ++i) {
+		const auto c = static_cast<unsigned char>(kept[i]);
+		if (c == '\\' || c == '\'') {
+			quoted[n++] = '\\';
+			quoted[n++] = static_cast<char>(c);
+		} else if (c >= 0x20 && c < 0x7f) {
+			quoted[n++] = static_cast<char>(c);
+		} else {
+			constexpr const char *hex = "0123456789abcdef";
+			quoted[n++] = '\\';
+			quoted[n++] = 'x';
+			quoted[n++] = hex[c >> 4];
+			quoted[n++] = hex[c & 0xf];
+		}
+	}
+	if (length > quoteLength)
+		std::fprintf(stderr, "back-ir: '%s...' (%zu bytes) is not a robot address: "
+		             "expected a decimal integer from -2147483648 to 2147483647\n",
+		             quoted.data(), length);
+	else
+		std::fprintf(stderr, "back-ir: '%s' is not a robot address: "
+		             "expected a decimal integer from -2147483648 to 2147483647\n",
+		             quoted.data());
+}
+
+// Reads one blank-delimited token from standard input. A token that is, as a
+// whole, an optionally signed decimal integer in the signed 32-bit range is
+// stored in address, and the blank after it is left for the next read, as
+// "%d" would leave it. Any other token is reported and the rest of its line
+// dropped. The value is accumulated digit by digit and saturates, so a token
+// of any length costs a fixed amount of memory and never overflows.
+Entry readAddress(std::int32_t &address)
+{
+	int c = 0;
+	do
+		c = std::getchar();
+	while (isBlank(c));
+	if (c == EOF)
+		return std::ferror(stdin) != 0 ? Entry::failed : Entry::ended;
+
+	std::array<char, quoteLength> kept{};
+	std::size_t length = 0;
+	std::size_t digits = 0;
+	std::uint64_t magnitude = 0;
+	bool negative = false;
+	bool numeric = true;
+	for (; c != EOF && !isBlank(c); c = std::getchar(), ++length) {
+		if (length < quoteLength)
+			kept[length] = static_cast<char>(c);
+		if (length == 0 && (c == '+' || c == '-')) {
+			negative = c == '-';
+		} else if (c >= '0' && c <= '9') {
+			++digits;
+			if (magnitude <= 2147483648U)
+				magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+		} else {
+			numeric = false;
+		}
+	}
+	if (c == EOF && std::ferror(stdin) != 0)
+		return Entry::failed;
+
+	const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
+	if (numeric && digits > 0 && magnitude <= limit) {
+		if (c != EOF)
+			std::ungetc(c, stdin);
+		address = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+		                                             : static_cast<std::int64_t>(magnitude));
+		return Entry::accepted;
+	}
+
+	while (c != EOF && c != '\n')
+		c = std::getchar();
+	if (c == EOF && std::ferror(stdin) != 0)
+		return Entry::failed;
+	reportRejected(kept, length);
+	return Entry::rejected;
+}
+
+// Pushes out what is buffered for standard output, so that a prompt is seen
+// before its entry is read and a failure line is not held back during the
+// next wait. The first error is kept for the report at the end.
+void flushOutput(int &writeError)
+{
+	errno = 0;
+	if (std::fflush(stdout) == EOF && writeError == 0)
+		writeError = errno != 0 ? errno : EIO;
+}
+
+} // namespace
+
+int main(int, char **)
+{
+	std::array<std::int32_t, robotCount> robotAddress{};
+	int writeError = 0;
+
+	for (std::uint32_t k = 0; k < robotCount;) {
+		std::printf("\r\nInsert the robot address %d: ", static_cast<int>(k));
+		flushOutput(writeError);
+		switch (readAddress(robotAddress[k])) {
+		case Entry::accepted:
+			++k;
+			break;
+		case Entry::rejected:
+			break;
+		case Entry::ended:
+			std::fprintf(stderr, "back-ir: input ended after %u of %u robot addresses; "
+			             "nothing was sent to the robots\n", k, robotCount);
+			return 1;
+		case Entry::failed:
+			std::fprintf(stderr, "back-ir: cannot read standard input: %s; "
+			             "%u of %u robot addresses entered, nothing was sent to the robots\n",
+			             std::strerror(errno), k, robotCount);
+			return 1;
+		}
+	}
+
+	startCommunication(robotAddress.data(), static_cast<int>(robotCount));
+	for (std::uint32_t k = 0; k < robotCount; ++k) {
+		turnOnBackIR(robotAddress[k]);
+		if (waitForUpdate(robotAddress[k], updateTimeout) != 0) {
+			std::printf("cannot reach robot %d\r\n", robotAddress[k]);
+			flushOutput(writeError);
+		}
+	}
+	stopCommunication();
+
+	flushOutput(writeError);
+	if (writeError == 0 && std::ferror(stdout) != 0)
+		writeError = EIO;
+	if (writeError != 0) {
+		std::fprintf(stderr, "back-ir: cannot write standard output: %s\n",
+		             std::strerror(writeError));
+		return 1;
+	}
+	return 0;
+}

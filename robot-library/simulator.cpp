@@ -1,0 +1,316 @@
+// A simulated robot link with the interface of libpc-side-tovrik-library.
+//
+// Every robot given to startCommunication answers after a fixed latency; a
+// robot that is offline, unknown, or slower than the time-out makes
+// waitForUpdate wait the whole time-out and fail. Set up through the
+// environment, read once at the first call:
+//   TOVRIK_SIM_OFFLINE     comma-separated addresses that never answer, or "all"
+//   TOVRIK_SIM_LATENCY_US  how long a robot takes to answer, in microseconds
+//   TOVRIK_SIM_TRACE       a file that gets one line per call, appended at once
+// Misuse (a call out of order, an address array changed since the start) is
+// reported on standard error and in the trace. Nothing goes to standard
+// output, which belongs to the program's own dialogue.
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "pc-side-tovrik-library.h"
+
+namespace {
+
+constexpr int maxRobots = 64;
+constexpr std::int32_t defaultLatencyUs = 1000;
+
+enum class Phase { idle, open, closed };
+
+// Plain data, zero-initialised at load time: the library has no constructors.
+struct Link {
+	bool configured;
+	int traceFd;
+	std::int32_t latencyUs;
+	bool allOffline;
+	int offlineCount;
+	std::array<std::int32_t, maxRobots> offline;
+
+	Phase phase;
+	const std::int32_t *live;
+	int count;
+	std::array<std::int32_t, maxRobots> known;
+};
+
+Link sim;
+
+void writeAll(int fd, const char *text, std::size_t length)
+{
+	while (length > 0) {
+		const ssize_t n = write(fd, text, length);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			return;
+		text += n;
+		length -= static_cast<std::size_t>(n);
+	}
+}
+
+// Formats one line into a fixed buffer; a longer line is cut, never overrun.
+std::size_t formatLine(std::array<char, 1024> &line, const char *format, std::va_list args)
+{
+	const int n = std::vsnprintf(line.data(), line.size() - 1, format, args);
+	std::size_t length = n < 0 ? 0 : static_cast<std::size_t>(n);
+	if (length > line.size() - 2)
+		length = line.size() - 2;
+	line[length++] = '\n';
+	return length;
+}
+
+// Appends one line to the trace with a single write, so that what was
+// traced survives a crash of the process that follows.
+__attribute__((format(printf, 1, 2))) void trace(const char *format, ...)
+{
+	if (!sim.configured || sim.traceFd < 0)
+		return;
+	std::array<char, 1024> line{};
+	std::va_list args;
+	va_start(args, format);
+	const std::size_t length = formatLine(line, format, args);
+	va_end(args);
+	writeAll(sim.traceFd, line.data(), length);
+}
+
+// Reports a problem on standard error, and in the trace when there is one.
+__attribute__((format(printf, 1, 2))) void complain(const char *format, ...)
+{
+	std::array<char, 1024> line{};
+	std::va_list args;
+	va_start(args, format);
+	const std::size_t length = formatLine(line, format, args);
+	va_end(args);
+	writeAll(STDERR_FILENO, "tovrik-sim: ", 12);
+	writeAll(STDERR_FILENO, line.data(), length);
+	if (sim.configured && sim.traceFd >= 0) {
+		writeAll(sim.traceFd, "error: ", 7);
+		writeAll(sim.traceFd, line.data(), length);
+	}
+}
+
+bool parseAddress(const char *first, const char *last, std::int32_t &value)
+{
+	const auto [end, error] = std::from_chars(first, last, value);
+	return first != last && error == std::errc() && end == last;
+}
+
+void readOffline()
+{
+	const char *value = std::getenv("TOVRIK_SIM_OFFLINE");
+	if (value == nullptr)
+		return;
+	if (std::strcmp(value, "all") == 0) {
+		sim.allOffline = true;
+		return;
+	}
+	if (*value == '\0')
+		return;
+	int count = 0;
+	const char *first = value;
+	const char *end = value + std::strlen(value);
+	for (;;) {
+		const char *last = std::find(first, end, ',');
+		if (count == maxRobots || !parseAddress(first, last, sim.offline[static_cast<std::size_t>(count)])) {
+			complain("TOVRIK_SIM_OFFLINE: '%s' is not 'all' or a list of at most %d "
+			         "comma-separated robot addresses; no robot is offline",
+			         value, maxRobots);
+			return;
+		}
+		++count;
+		if (last == end)
+			break;
+		first = last + 1;
+	}
+	sim.offlineCount = count;
+}
+
+void readLatency()
+{
+	sim.latencyUs = defaultLatencyUs;
+	const char *value = std::getenv("TOVRIK_SIM_LATENCY_US");
+	if (value == nullptr)
+		return;
+	std::int32_t latency = 0;
+	if (!parseAddress(value, value + std::strlen(value), latency) || latency < 0) {
+		complain("TOVRIK_SIM_LATENCY_US: '%s' is not a number of microseconds "
+		         "from 0 to 2147483647; using %d",
+		         value, defaultLatencyUs);
+		return;
+	}
+	sim.latencyUs = latency;
+}
+
+// The trace descriptor is kept above 2, so that with a standard stream closed
+// the program's dialogue can never land in the trace, nor the trace on the
+// console.
+void openTrace()
+{
+	sim.traceFd = -1;
+	const char *path = std::getenv("TOVRIK_SIM_TRACE");
+	if (path == nullptr || *path == '\0')
+		return;
+	int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+	if (fd >= 0 && fd <= STDERR_FILENO) {
+		const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+		close(fd);
+		fd = high;
+	}
+	if (fd < 0) {
+		complain("TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written",
+		         path, std::strerror(errno));
+		return;
+	}
+	sim.traceFd = fd;
+}
+
+void configure()
+{
+	if (sim.configured)
+		return;
+	openTrace();
+	sim.configured = true;
+	readOffline();
+	readLatency();
+}
+
+// The radio loop of a real link reads the caller's array all along; so does
+// this one, and it tells when the array no longer holds what it was given.
+void checkLive(const char *operation)
+{
+	for (int i = 0; i < sim.count; ++i) {
+		const std::int32_t now = sim.live[i];
+		const std::int32_t was = sim.known[static_cast<std::size_t>(i)];
+		if (now != was) {
+			complain("%s: the address array changed since startCommunication: "
+			         "element %d was %d, now %d",
+			         operation, i, was, now);
+			return;
+		}
+	}
+}
+
+// True when the link is open; otherwise the misuse is reported.
+bool isOpen(const char *call)
+{
+	if (sim.phase == Phase::open)
+		return true;
+	complain("%s %s", call, sim.phase == Phase::idle ? "before startCommunication"
+	                                                 : "after stopCommunication");
+	return false;
+}
+
+bool isKnown(std::int32_t address)
+{
+	for (int i = 0; i < sim.count; ++i)
+		if (sim.known[static_cast<std::size_t>(i)] == address)
+			return true;
+	return false;
+}
+
+bool isOffline(std::int32_t address)
+{
+	if (sim.allOffline)
+		return true;
+	for (int i = 0; i < sim.offlineCount; ++i)
+		if (sim.offline[static_cast<std::size_t>(i)] == address)
+			return true;
+	return false;
+}
+
+// Sleeps the whole time even when signals interrupt it.
+void sleepMicroseconds(std::int32_t us)
+{
+	timespec deadline{};
+	clock_gettime(CLOCK_MONOTONIC, &deadline);
+	deadline.tv_sec += us / 1000000;
+	deadline.tv_nsec += static_cast<long>(us % 1000000) * 1000L;
+	if (deadline.tv_nsec >= 1000000000L) {
+		deadline.tv_sec += 1;
+		deadline.tv_nsec -= 1000000000L;
+	}
+	while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+	}
+}
+
+} // namespace
+
+#pragma GCC visibility push(default)
+
+void startCommunication(const std::int32_t *robotAddress, int robotCount)
+{
+	configure();
+	if (robotAddress == nullptr || robotCount < 0 || robotCount > maxRobots) {
+		trace("startCommunication(%p, %d)", static_cast<const void *>(robotAddress), robotCount);
+		complain("startCommunication: needs an array of 0 to %d addresses", maxRobots);
+		return;
+	}
+	std::array<char, 1024> list{};
+	std::size_t used = 0;
+	for (int i = 0; i < robotCount && used < list.size(); ++i) {
+		const int n = std::snprintf(list.data() + used, list.size() - used, "%s%d",
+		                            i == 0 ? "" : ", ", robotAddress[i]);
+		used += n > 0 ? static_cast<std::size_t>(n) : 0;
+	}
+	trace("startCommunication([%s], %d)", list.data(), robotCount);
+	if (sim.phase != Phase::idle) {
+		complain("startCommunication called again; the first call stands");
+		return;
+	}
+	sim.phase = Phase::open;
+	sim.live = robotAddress;
+	sim.count = robotCount;
+	for (int i = 0; i < robotCount; ++i)
+		sim.known[static_cast<std::size_t>(i)] = robotAddress[i];
+}
+
+void turnOnBackIR(std::int32_t robotAddress)
+{
+	configure();
+	trace("turnOnBackIR(%d)", robotAddress);
+	if (isOpen("turnOnBackIR"))
+		checkLive("turnOnBackIR");
+}
+
+std::uint8_t waitForUpdate(std::int32_t robotAddress, std::int32_t timeout)
+{
+	configure();
+	if (!isOpen("waitForUpdate")) {
+		trace("waitForUpdate(%d, %d) -> 1", robotAddress, timeout);
+		return 1;
+	}
+	checkLive("waitForUpdate");
+	const std::int32_t limit = timeout < 0 ? 0 : timeout;
+	const bool answers = isKnown(robotAddress) && !isOffline(robotAddress) && sim.latencyUs <= limit;
+	sleepMicroseconds(answers ? sim.latencyUs : limit);
+	const std::uint8_t result = answers ? 0 : 1;
+	trace("waitForUpdate(%d, %d) -> %d", robotAddress, timeout, result);
+	return result;
+}
+
+void stopCommunication(void)
+{
+	configure();
+	trace("stopCommunication()");
+	if (!isOpen("stopCommunication"))
+		return;
+	checkLive("stopCommunication");
+	sim.phase = Phase::closed;
+}
+
+#pragma GCC visibility pop

@@ -1,0 +1,267 @@
+#include "run.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace backir {
+
+namespace {
+
+constexpr int timeoutMs = 30000;
+
+std::string readFile(const std::filesystem::path &path)
+{
+	std::ifstream file(path, std::ios::binary);
+	return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+[[noreturn]] void fail(const char *what)
+{
+	const std::string line = std::string("run: ") + what + ": " + std::strerror(errno) + "\n";
+	(void)!write(STDERR_FILENO, line.data(), line.size());
+	_exit(127);
+}
+
+// Sets up the child's standard streams and runs the program; never returns.
+[[noreturn]] void child(const Invocation &invocation, const std::string &folder,
+                        const int (&in)[2], const int (&out)[2], const int (&err)[2])
+{
+	std::signal(SIGPIPE, SIG_DFL);
+	if (chdir(folder.c_str()) != 0)
+		fail("chdir");
+	if (dup2(err[1], STDERR_FILENO) < 0)
+		fail("dup2 stderr");
+	switch (invocation.in) {
+	case Input::pipe:
+		if (dup2(in[0], STDIN_FILENO) < 0)
+			fail("dup2 stdin");
+		break;
+	case Input::closed:
+		close(STDIN_FILENO);
+		break;
+	case Input::directory: {
+		const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+		if (fd < 0 || dup2(fd, STDIN_FILENO) < 0)
+			fail("stdin directory");
+		close(fd);
+		break;
+	}
+	}
+	switch (invocation.out) {
+	case Output::pipe:
+		if (dup2(out[1], STDOUT_FILENO) < 0)
+			fail("dup2 stdout");
+		break;
+	case Output::full: {
+		const int fd = open("/dev/full", O_WRONLY);
+		if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+			fail("/dev/full");
+		close(fd);
+		break;
+	}
+	case Output::closed:
+		close(STDOUT_FILENO);
+		break;
+	}
+
+	std::vector<std::string> env = invocation.env;
+	env.push_back("TOVRIK_SIM_TRACE=" + folder + "/trace");
+	std::vector<char *> envp;
+	for (auto &e : env)
+		envp.push_back(e.data());
+	envp.push_back(nullptr);
+
+	std::string program = invocation.program.empty() ? BACK_IR : invocation.program;
+	std::vector<std::string> args{program};
+	args.insert(args.end(), invocation.args.begin(), invocation.args.end());
+	std::vector<char *> argv;
+	for (auto &a : args)
+		argv.push_back(a.data());
+	argv.push_back(nullptr);
+	execve(program.c_str(), argv.data(), envp.data());
+	fail("execve");
+}
+
+} // namespace
+
+Outcome run(const Invocation &invocation)
+{
+	std::signal(SIGPIPE, SIG_IGN);
+	std::string pattern = (std::filesystem::temp_directory_path() / "back-ir-test.XXXXXX").string();
+	Outcome outcome;
+	if (mkdtemp(pattern.data()) == nullptr) {
+		outcome.err = "mkdtemp failed";
+		return outcome;
+	}
+	const std::string folder = pattern;
+
+	int in[2], out[2], err[2];
+	if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+		outcome.err = "pipe failed";
+		return outcome;
+	}
+	const auto start = std::chrono::steady_clock::now();
+	const pid_t pid = fork();
+	if (pid == 0)
+		child(invocation, folder, in, out, err);
+	close(in[0]);
+	close(out[1]);
+	close(err[1]);
+	fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+	std::size_t written = 0;
+	bool interrupted = false;
+	bool timedOut = false;
+	int inFd = in[1];
+	if (invocation.input.empty()) {
+		close(inFd);
+		inFd = -1;
+	}
+	int outFd = out[0], errFd = err[0];
+	auto elapsedMs = [&] {
+		return std::chrono::duration_cast<std::chrono::milliseconds>(
+		           std::chrono::steady_clock::now() - start).count();
+	};
+	while (outFd >= 0 || errFd >= 0) {
+		if (elapsedMs() > timeoutMs) {
+			kill(pid, SIGKILL);
+			timedOut = true;
+			break;
+		}
+		if (!interrupted && invocation.interruptAfterMs >= 0 && elapsedMs() >= invocation.interruptAfterMs) {
+			kill(pid, SIGINT);
+			interrupted = true;
+		}
+		pollfd fds[3] = {{inFd, POLLOUT, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+		if (poll(fds, 3, 10) < 0 && errno != EINTR)
+			break;
+		if (inFd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+			const ssize_t n = write(inFd, invocation.input.data() + written, invocation.input.size() - written);
+			if (n > 0)
+				written += static_cast<std::size_t>(n);
+			if (n < 0 && errno != EAGAIN) // the program stopped reading
+				written = invocation.input.size();
+			if (written == invocation.input.size()) {
+				close(inFd);
+				inFd = -1;
+			}
+		}
+		for (int i = 1; i < 3; ++i) {
+			if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+				continue;
+			char buffer[65536];
+			const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+			if (n > 0) {
+				(i == 1 ? outcome.out : outcome.err).append(buffer, static_cast<std::size_t>(n));
+			} else {
+				close(fds[i].fd);
+				(i == 1 ? outFd : errFd) = -1;
+			}
+		}
+	}
+	if (inFd >= 0)
+		close(inFd);
+	for (int fd : {outFd, errFd})
+		if (fd >= 0)
+			close(fd);
+	int status = 0;
+	waitpid(pid, &status, 0);
+	outcome.seconds = static_cast<double>(elapsedMs()) / 1000.0;
+	if (timedOut)
+		outcome.status = -1;
+	else if (WIFEXITED(status))
+		outcome.status = WEXITSTATUS(status);
+	else if (WIFSIGNALED(status))
+		outcome.status = 128 + WTERMSIG(status);
+
+	const std::filesystem::path trace = std::filesystem::path(folder) / "trace";
+	outcome.traced = std::filesystem::exists(trace);
+	if (outcome.traced)
+		outcome.trace = readFile(trace);
+	std::error_code ignored;
+	std::filesystem::remove_all(folder, ignored);
+	return outcome;
+}
+
+std::string Outcome::describe() const
+{
+	auto show = [](const std::string &s) {
+		std::string shown;
+		for (unsigned char c : s.substr(0, 2000)) {
+			if (c == '\n')
+				shown += "\\n\n      ";
+			else if (c == '\r')
+				shown += "\\r";
+			else if (c < 0x20 || c >= 0x7f) {
+				char hex[8];
+				std::snprintf(hex, sizeof hex, "\\x%02x", c);
+				shown += hex;
+			} else
+				shown += static_cast<char>(c);
+		}
+		return shown + (s.size() > 2000 ? "..." : "");
+	};
+	std::ostringstream text;
+	text << "captured: status " << status << " after " << seconds << " s\n"
+	     << "  stdout: " << show(out) << "\n"
+	     << "  stderr: " << show(err) << "\n"
+	     << "  trace" << (traced ? "" : " (none)") << ": " << show(trace) << "\n";
+	return text.str();
+}
+
+std::string prompt(unsigned k)
+{
+	return "\r\nInsert the robot address " + std::to_string(k) + ": ";
+}
+
+std::string prompts(unsigned from, unsigned to)
+{
+	std::string text;
+	for (unsigned k = from; k <= to; ++k)
+		text += prompt(k);
+	return text;
+}
+
+std::string failure(std::int32_t address)
+{
+	return "cannot reach robot " + std::to_string(address) + "\r\n";
+}
+
+std::string rejected(const std::string &quoted)
+{
+	return "back-ir: " + quoted + " is not a robot address: "
+	       "expected a decimal integer from -2147483648 to 2147483647\n";
+}
+
+std::string ended(unsigned entered)
+{
+	return "back-ir: input ended after " + std::to_string(entered) +
+	       " of 4 robot addresses; nothing was sent to the robots\n";
+}
+
+std::string calls(const std::vector<std::int32_t> &addresses, const std::vector<std::int32_t> &unreachable)
+{
+	std::string text = "startCommunication([";
+	for (std::size_t i = 0; i < addresses.size(); ++i)
+		text += (i == 0 ? "" : ", ") + std::to_string(addresses[i]);
+	text += "], " + std::to_string(addresses.size()) + ")\n";
+	for (const std::int32_t a : addresses) {
+		const bool fails = std::find(unreachable.begin(), unreachable.end(), a) != unreachable.end();
+		text += "turnOnBackIR(" + std::to_string(a) + ")\n";
+		text += "waitForUpdate(" + std::to_string(a) + ", 100000) -> " + (fails ? "1" : "0") + "\n";
+	}
+	return text + "stopCommunication()\n";
+}
+
+} // namespace backir

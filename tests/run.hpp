@@ -1,0 +1,47 @@
+// Runs back-ir end to end: a fresh temporary folder for each run, a scrubbed
+// environment, the simulator's trace collected, and everything captured.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace backir {
+
+enum class Input { pipe, closed, directory };
+enum class Output { pipe, full, closed };
+
+struct Invocation {
+	std::string input;                // written to standard input through a pipe
+	std::vector<std::string> env;     // NAME=value; TOVRIK_SIM_TRACE is always set
+	std::vector<std::string> args;    // after the program name
+	Input in = Input::pipe;
+	Output out = Output::pipe;
+	int interruptAfterMs = -1;        // send SIGINT this long after the start
+	std::string program;              // default: the built back-ir
+};
+
+struct Outcome {
+	std::string out;
+	std::string err;
+	std::string trace;
+	bool traced = false;              // the simulator opened its trace at all
+	int status = -1;                  // exit status, 128 + signal, or -1 on time-out
+	double seconds = 0;
+	std::string describe() const;     // everything captured, for a failure message
+};
+
+Outcome run(const Invocation &invocation);
+
+// Expected texts.
+std::string prompt(unsigned k);
+std::string prompts(unsigned from, unsigned to);   // prompt(from) ... prompt(to)
+std::string failure(std::int32_t address);
+std::string rejected(const std::string &quoted);
+std::string ended(unsigned entered);
+// The simulator's trace of a whole run over these addresses, where the
+// unreachable ones fail.
+std::string calls(const std::vector<std::int32_t> &addresses,
+                  const std::vector<std::int32_t> &unreachable = {});
+
+} // namespace backir
