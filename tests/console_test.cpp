@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -64,10 +65,13 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 		GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);
 	}
 	if (pid == 0) {
-		const std::string traceVar = "TOVRIK_SIM_TRACE=" + trace;
+		std::vector<std::string> env = libraryEnv(trace, "203");
+		std::vector<char *> envp;
+		for (auto &e : env)
+			envp.push_back(e.data());
+		envp.push_back(nullptr);
 		char *const argv[] = {const_cast<char *>(BACK_IR), nullptr};
-		char *const envp[] = {const_cast<char *>(traceVar.c_str()), const_cast<char *>("TOVRIK_SIM_OFFLINE=203"), nullptr};
-		execve(BACK_IR, argv, envp);
+		execve(BACK_IR, argv, envp.data());
 		_exit(127);
 	}
 

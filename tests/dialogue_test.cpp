@@ -12,7 +12,7 @@ namespace {
 struct Row {
 	const char *name;
 	std::string input;
-	std::string offline;   // TOVRIK_SIM_OFFLINE; empty: every robot answers
+	std::string unreachable; // robots that never answer; empty: every robot answers
 	std::string out;
 	std::string err;
 	int status;
@@ -100,11 +100,9 @@ TEST_P(Dialogue, Matches)
 	const Row &row = GetParam();
 	Invocation invocation;
 	invocation.input = row.input;
-	invocation.env = {"TOVRIK_SIM_LATENCY_US=100"};
+	invocation.unreachable = row.unreachable;
 	invocation.args = row.args;
 	invocation.out = row.output;
-	if (!row.offline.empty())
-		invocation.env.push_back("TOVRIK_SIM_OFFLINE=" + row.offline);
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.out, row.out);
@@ -123,19 +121,35 @@ TEST(Timing, WaitsOnlyInTheLibrary)
 {
 	Invocation invocation;
 	invocation.input = "1 2 3 4\n";
-	invocation.env = {"TOVRIK_SIM_OFFLINE=all"};
+	invocation.unreachable = "all";
 	const Outcome offline = run(invocation);
 	SCOPED_TRACE(offline.describe());
 	EXPECT_EQ(offline.status, 0);
 	EXPECT_GE(offline.seconds, 0.4);
 	EXPECT_LT(offline.seconds, 2.0);
 
-	invocation.env = {"TOVRIK_SIM_LATENCY_US=0"};
+	invocation.unreachable = "";
 	const Outcome online = run(invocation);
 	SCOPED_TRACE(online.describe());
 	EXPECT_EQ(online.status, 0);
 	EXPECT_LT(online.seconds, 0.4);
 }
+
+#ifdef RECORDER_DIR
+// The RUNPATH that finds the simulator gives way to LD_LIBRARY_PATH: another
+// implementation of the library in a folder of its own takes its place.
+TEST(Library, LdLibraryPathPutsAnotherImplementationInPlace)
+{
+	Invocation invocation;
+	invocation.input = "5 6 7 8\n";
+	invocation.env = {"LD_LIBRARY_PATH=" RECORDER_DIR, "RECORDER_LOG=trace", "RECORDER_UNREACHABLE=6"};
+	const Outcome outcome = run(invocation);
+	SCOPED_TRACE(outcome.describe());
+	EXPECT_EQ(outcome.out, allPrompts + failure(6));
+	EXPECT_EQ(outcome.status, 0);
+	EXPECT_EQ(outcome.trace, calls({5, 6, 7, 8}, {6}, Library::recorder));
+}
+#endif
 
 } // namespace
 } // namespace backir

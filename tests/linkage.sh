@@ -1,9 +1,9 @@
 #!/bin/sh
 # Checks what back-ir and the simulator need at run time and what the
 # simulator exports: the C library only, and exactly the four operations.
-# usage: linkage.sh BACK-IR LIBRARY
+# usage: linkage.sh BACK-IR [SIMULATOR]
 set -u
-program=$1 library=$2
+program=$1 library=${2:-}
 status=0
 fail() { echo "linkage: $*" >&2; status=1; }
 
@@ -11,17 +11,21 @@ needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr 
 
 [ "$(needed "$program")" = "libc.so.6 libpc-side-tovrik-library.so " ] ||
 	fail "$program needs: $(needed "$program")"
-[ "$(needed "$library")" = "libc.so.6 " ] || fail "$library needs: $(needed "$library")"
-readelf -d "$program" | grep -q '(RUNPATH)' || fail "$program has no RUNPATH"
+runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+[ -n "$runpath" ] || fail "$program has no RUNPATH"
+# An empty entry would make the loader search the current folder.
+case ":$runpath:" in *::*) fail "$program has an empty RUNPATH entry: '$runpath'" ;; esac
 readelf -d "$program" | grep -q '(RPATH)' && fail "$program has an RPATH, which LD_LIBRARY_PATH cannot override"
+nm -D --undefined-only "$program" | grep -E '__cxa_atexit|ios_base4Init' && fail "$program has exit or start-up hooks"
 
-exported=$(nm -D --defined-only "$library" | awk '{print $3}' | sort | tr '\n' ' ')
-[ "$exported" = "startCommunication stopCommunication turnOnBackIR waitForUpdate " ] ||
-	fail "$library exports: $exported"
+if [ -n "$library" ]; then
+	[ "$(needed "$library")" = "libc.so.6 " ] || fail "$library needs: $(needed "$library")"
+	exported=$(nm -D --defined-only "$library" | awk '{print $3}' | sort | tr '\n' ' ')
+	[ "$exported" = "startCommunication stopCommunication turnOnBackIR waitForUpdate " ] ||
+		fail "$library exports: $exported"
+	nm -D --undefined-only "$library" | grep -E '__cxa_atexit|ios_base4Init' && fail "$library has exit or start-up hooks"
+fi
+nm "$program" $library 2>/dev/null | grep '_GLOBAL__sub_I' && fail "static constructors present"
 
-hooks=$(nm -D --undefined-only "$program" "$library" | grep -E '__cxa_atexit|ios_base4Init|_GLOBAL__sub_I')
-[ -z "$hooks" ] || fail "start-up or exit hooks: $hooks"
-nm "$program" "$library" 2>/dev/null | grep -q '_GLOBAL__sub_I' && fail "static constructors present"
-
-[ "$status" -eq 0 ] && echo "linkage: C library only, four operations exported"
+[ "$status" -eq 0 ] && echo "linkage: C library only${library:+, four operations exported}"
 exit "$status"

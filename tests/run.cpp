@@ -75,8 +75,8 @@ std::string readFile(const std::filesystem::path &path)
 		break;
 	}
 
-	std::vector<std::string> env = invocation.env;
-	env.push_back("TOVRIK_SIM_TRACE=" + folder + "/trace");
+	std::vector<std::string> env = libraryEnv(folder + "/trace", invocation.unreachable);
+	env.insert(env.end(), invocation.env.begin(), invocation.env.end());
 	std::vector<char *> envp;
 	for (auto &e : env)
 		envp.push_back(e.data());
@@ -194,6 +194,16 @@ Outcome run(const Invocation &invocation)
 	return outcome;
 }
 
+std::vector<std::string> libraryEnv(const std::string &trace, const std::string &unreachable)
+{
+	if (testedLibrary == Library::recorder)
+		return {"RECORDER_LOG=" + trace, "RECORDER_UNREACHABLE=" + unreachable};
+	std::vector<std::string> env{"TOVRIK_SIM_TRACE=" + trace, "TOVRIK_SIM_LATENCY_US=100"};
+	if (!unreachable.empty())
+		env.push_back("TOVRIK_SIM_OFFLINE=" + unreachable);
+	return env;
+}
+
 std::string Outcome::describe() const
 {
 	auto show = [](const std::string &s) {
@@ -250,12 +260,20 @@ std::string ended(unsigned entered)
 	       " of 4 robot addresses; nothing was sent to the robots\n";
 }
 
-std::string calls(const std::vector<std::int32_t> &addresses, const std::vector<std::int32_t> &unreachable)
+std::string calls(const std::vector<std::int32_t> &addresses, const std::vector<std::int32_t> &unreachable,
+                  Library library)
 {
-	std::string text = "startCommunication([";
+	std::string list;
 	for (std::size_t i = 0; i < addresses.size(); ++i)
-		text += (i == 0 ? "" : ", ") + std::to_string(addresses[i]);
-	text += "], " + std::to_string(addresses.size()) + ")\n";
+		list += (library == Library::simulator && i > 0 ? ", " : " ") + std::to_string(addresses[i]);
+	const std::string count = std::to_string(addresses.size());
+	if (library == Library::recorder) {
+		std::string text = "open " + count + ":" + list + "\n";
+		for (const std::int32_t a : addresses)
+			text += "ir " + std::to_string(a) + "\nwait " + std::to_string(a) + " 100000\n";
+		return text + "close " + count + ":" + list + "\n";
+	}
+	std::string text = "startCommunication([" + list.substr(1) + "], " + count + ")\n";
 	for (const std::int32_t a : addresses) {
 		const bool fails = std::find(unreachable.begin(), unreachable.end(), a) != unreachable.end();
 		text += "turnOnBackIR(" + std::to_string(a) + ")\n";

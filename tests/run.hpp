@@ -11,9 +11,19 @@ namespace backir {
 enum class Input { pipe, closed, directory };
 enum class Output { pipe, full, closed };
 
+// The library the tested back-ir runs against decides how robots are made
+// unreachable and what its trace of the calls looks like.
+enum class Library { simulator, recorder };
+#ifdef BACK_IR_RECORDER
+constexpr Library testedLibrary = Library::recorder;
+#else
+constexpr Library testedLibrary = Library::simulator;
+#endif
+
 struct Invocation {
 	std::string input;                // written to standard input through a pipe
-	std::vector<std::string> env;     // NAME=value; TOVRIK_SIM_TRACE is always set
+	std::string unreachable;          // robots that never answer: a comma-separated list, or "all"
+	std::vector<std::string> env;     // more NAME=value; the library's own are always set
 	std::vector<std::string> args;    // after the program name
 	Input in = Input::pipe;
 	Output out = Output::pipe;
@@ -33,15 +43,20 @@ struct Outcome {
 
 Outcome run(const Invocation &invocation);
 
+// The environment that points the library's trace at a file and makes the
+// given robots unreachable; nothing else.
+std::vector<std::string> libraryEnv(const std::string &trace, const std::string &unreachable);
+
 // Expected texts.
 std::string prompt(unsigned k);
 std::string prompts(unsigned from, unsigned to);   // prompt(from) ... prompt(to)
 std::string failure(std::int32_t address);
 std::string rejected(const std::string &quoted);
 std::string ended(unsigned entered);
-// The simulator's trace of a whole run over these addresses, where the
+// The library's trace of a whole run over these addresses, where the
 // unreachable ones fail.
 std::string calls(const std::vector<std::int32_t> &addresses,
-                  const std::vector<std::int32_t> &unreachable = {});
+                  const std::vector<std::int32_t> &unreachable = {},
+                  Library library = testedLibrary);
 
 } // namespace backir

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Configures the tree with TOVRIK_LIBRARY set to VALUE; configure must fail
+# and say MESSAGE.
+# usage: option-refused.sh SOURCE BUILD VALUE MESSAGE
+set -u
+source=$1 build=$2 value=$3 message=$4
+rm -rf "$build"
+if output=$(cmake -S "$source" -B "$build" -DTOVRIK_LIBRARY="$value" -DBUILD_TESTING=OFF 2>&1); then
+	printf 'option-refused: configure accepted %s\n%s\n' "$value" "$output" >&2
+	exit 1
+fi
+# CMake wraps long messages: compare with blanks folded.
+fold() { printf '%s\n' "$1" | tr '\n' ' ' | tr -s ' '; }
+expected="TOVRIK_LIBRARY: '$value' $message"
+if ! fold "$output" | grep -qF "$(fold "$expected")"; then
+	printf 'option-refused: expected "%s" in:\n%s\n' "$expected" "$output" >&2
+	exit 1
+fi
+rm -rf "$build"
+echo "option-refused: $expected"

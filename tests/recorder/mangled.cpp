@@ -1,0 +1,10 @@
+// The four operations with C++ linkage: a library that exports them under
+// decorated names, which the utility cannot use.
+#include <cstdint>
+
+#define EXPORT __attribute__((visibility("default")))
+
+EXPORT void startCommunication(const std::int32_t *, int) {}
+EXPORT void turnOnBackIR(std::int32_t) {}
+EXPORT std::uint8_t waitForUpdate(std::int32_t, std::int32_t) { return 0; }
+EXPORT void stopCommunication() {}
