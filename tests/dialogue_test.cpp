@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "run.hpp"
 
 namespace backir {
@@ -19,6 +21,7 @@ struct Row {
 	std::string trace;     // empty: no library call at all
 	std::vector<std::string> args = {};
 	Output output = Output::pipe;
+	Input in = Input::pipe;
 };
 
 const std::string allPrompts = prompts(0, 3);
@@ -81,10 +84,20 @@ std::vector<Row> rows()
 		 rejected("'x'") + ended(3), 1, ""},
 		{"only_blanks_calls_nothing", " \n\t\r\n", "", prompt(0), ended(0), 1, ""},
 
-		// Output that cannot be written: the run goes on, then exit 1.
+		// Standard input that cannot be read: nothing is sent to the robots.
+		{"standard_input_closed_calls_nothing", "", "", prompt(0), unreadable("Bad file descriptor"), 1, "",
+		 {}, Output::pipe, Input::closed},
+		{"standard_input_a_folder_calls_nothing", "", "", prompt(0), unreadable("Is a directory"), 1, "",
+		 {}, Output::pipe, Input::directory},
+
+		// Output that cannot be written: the run goes on, then exit 1. With
+		// standard output closed, a failure line must not land in the trace.
 		{"full_output_runs_through_then_fails", "1 2 3 4\n", "3", "",
 		 "back-ir: cannot write standard output: No space left on device\n", 1, calls({1, 2, 3, 4}, {3}),
 		 {}, Output::full},
+		{"closed_output_runs_through_then_fails", "1 2 3 4\n", "3", "",
+		 "back-ir: cannot write standard output: Bad file descriptor\n", 1, calls({1, 2, 3, 4}, {3}),
+		 {}, Output::closed},
 	};
 }
 
@@ -103,6 +116,7 @@ TEST_P(Dialogue, Matches)
 	invocation.unreachable = row.unreachable;
 	invocation.args = row.args;
 	invocation.out = row.output;
+	invocation.in = row.in;
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.out, row.out);
@@ -110,21 +124,26 @@ TEST_P(Dialogue, Matches)
 	EXPECT_EQ(outcome.status, row.status);
 	EXPECT_EQ(outcome.traced, !row.trace.empty());
 	EXPECT_EQ(outcome.trace, row.trace);
+	EXPECT_EQ(outcome.files, outcome.traced ? std::vector<std::string>{"trace"} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Dialogue, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
 
-// The utility adds no wait of its own: four unreachable robots cost four
-// time-outs of 100000 us, and answering robots cost only their latency.
+// The utility adds no wait of its own: a library that takes the whole
+// time-out for every robot makes a run last four time-outs of 100000 us, and
+// answering robots cost only their latency.
 TEST(Timing, WaitsOnlyInTheLibrary)
 {
+	if (wrapped())
+		GTEST_SKIP() << "timing is not measured under BACK_IR_WRAPPER";
 	Invocation invocation;
 	invocation.input = "1 2 3 4\n";
 	invocation.unreachable = "all";
 	const Outcome offline = run(invocation);
 	SCOPED_TRACE(offline.describe());
 	EXPECT_EQ(offline.status, 0);
+	EXPECT_EQ(offline.out, allPrompts + failure(1) + failure(2) + failure(3) + failure(4));
 	EXPECT_GE(offline.seconds, 0.4);
 	EXPECT_LT(offline.seconds, 2.0);
 
@@ -133,6 +152,47 @@ TEST(Timing, WaitsOnlyInTheLibrary)
 	SCOPED_TRACE(online.describe());
 	EXPECT_EQ(online.status, 0);
 	EXPECT_LT(online.seconds, 0.4);
+}
+
+// An interrupt while a robot is waited for ends the run at once, without
+// stopCommunication (no handler is installed); the trace shows where it
+// stopped and nothing else is left behind.
+TEST(Interrupt, EndsDuringTheWaitWithoutStopCommunication)
+{
+	Invocation invocation;
+	invocation.input = "1 2 3 4\n";
+	invocation.unreachable = "all";
+	invocation.interruptAfter = failure(1);
+	const Outcome outcome = run(invocation);
+	SCOPED_TRACE(outcome.describe());
+	EXPECT_EQ(outcome.status, 128 + SIGINT);
+	EXPECT_EQ(outcome.out, allPrompts + failure(1));
+	EXPECT_EQ(outcome.err, "");
+	EXPECT_EQ(outcome.trace, testedLibrary == Library::simulator
+	                             ? "startCommunication([1, 2, 3, 4], 4)\nturnOnBackIR(1)\n"
+	                               "waitForUpdate(1, 100000) -> 1\nturnOnBackIR(2)\n"
+	                             : "open 4: 1 2 3 4\nir 1\nwait 1 100000\nir 2\nwait 2 100000\n");
+	EXPECT_EQ(outcome.files, std::vector<std::string>{"trace"});
+}
+
+// A token of 16 MiB costs no more memory than one of 64 KiB. The robots do
+// not answer, so that each run lasts long enough to be sampled to its end.
+TEST(Memory, BoundedWhateverTheTokenLength)
+{
+	if (wrapped())
+		GTEST_SKIP() << "memory is not measured under BACK_IR_WRAPPER";
+	Invocation invocation;
+	invocation.unreachable = "all";
+	invocation.input = std::string(64 << 10, '7') + "x\n1 2 3 4\n";
+	const Outcome small = run(invocation);
+	invocation.input = std::string(16 << 20, '7') + "x\n1 2 3 4\n";
+	const Outcome huge = run(invocation);
+	SCOPED_TRACE(huge.describe());
+	EXPECT_EQ(huge.status, 0);
+	EXPECT_GT(small.peakKb, 0);
+	EXPECT_EQ(huge.err, "back-ir: '" + std::string(32, '7') + "...' (16777217 bytes) is not a robot address: "
+	                    "expected a decimal integer from -2147483648 to 2147483647\n");
+	EXPECT_LT(huge.peakKb, small.peakKb + 1024) << "64 KiB token: " << small.peakKb << " KiB";
 }
 
 #ifdef RECORDER_DIR

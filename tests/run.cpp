@@ -33,6 +33,20 @@ std::string readFile(const std::filesystem::path &path)
 	_exit(127);
 }
 
+// The peak resident memory of the running program, in KiB; 0 while the
+// child has not yet replaced itself with the program, whose copy of this
+// process would be counted otherwise.
+long peakKb(pid_t pid)
+{
+	const std::string proc = "/proc/" + std::to_string(pid);
+	std::string comm = readFile(proc + "/comm");
+	if (comm != "back-ir\n")
+		return 0;
+	const std::string status = readFile(proc + "/status");
+	const std::size_t at = status.find("VmHWM:");
+	return at == std::string::npos ? 0 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
 // Sets up the child's standard streams and runs the program; never returns.
 [[noreturn]] void child(const Invocation &invocation, const std::string &folder,
                         const int (&in)[2], const int (&out)[2], const int (&err)[2])
@@ -83,14 +97,21 @@ std::string readFile(const std::filesystem::path &path)
 	envp.push_back(nullptr);
 
 	std::string program = invocation.program.empty() ? BACK_IR : invocation.program;
-	std::vector<std::string> args{program};
+	std::vector<std::string> args;
+	if (const char *wrapper = std::getenv("BACK_IR_WRAPPER"); wrapper != nullptr) {
+		std::istringstream words(wrapper);
+		for (std::string word; words >> word;)
+			args.push_back(word);
+	}
+	args.push_back(program);
 	args.insert(args.end(), invocation.args.begin(), invocation.args.end());
 	std::vector<char *> argv;
 	for (auto &a : args)
 		argv.push_back(a.data());
 	argv.push_back(nullptr);
-	execve(program.c_str(), argv.data(), envp.data());
-	fail("execve");
+	// The wrapper is looked up on this process's PATH, not the scrubbed one.
+	execvpe(argv[0], argv.data(), envp.data());
+	fail("exec");
 }
 
 } // namespace
@@ -122,6 +143,7 @@ Outcome run(const Invocation &invocation)
 
 	std::size_t written = 0;
 	bool interrupted = false;
+	auto interruptAt = std::chrono::steady_clock::time_point::max();
 	bool timedOut = false;
 	int inFd = in[1];
 	if (invocation.input.empty()) {
@@ -139,10 +161,16 @@ Outcome run(const Invocation &invocation)
 			timedOut = true;
 			break;
 		}
-		if (!interrupted && invocation.interruptAfterMs >= 0 && elapsedMs() >= invocation.interruptAfterMs) {
-			kill(pid, SIGINT);
-			interrupted = true;
+		if (!interrupted && !invocation.interruptAfter.empty()) {
+			if (interruptAt == std::chrono::steady_clock::time_point::max() &&
+			    outcome.out.find(invocation.interruptAfter) != std::string::npos)
+				interruptAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+			if (std::chrono::steady_clock::now() >= interruptAt) {
+				kill(pid, SIGINT);
+				interrupted = true;
+			}
 		}
+		outcome.peakKb = std::max(outcome.peakKb, peakKb(pid));
 		pollfd fds[3] = {{inFd, POLLOUT, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
 		if (poll(fds, 3, 10) < 0 && errno != EINTR)
 			break;
@@ -189,9 +217,18 @@ Outcome run(const Invocation &invocation)
 	outcome.traced = std::filesystem::exists(trace);
 	if (outcome.traced)
 		outcome.trace = readFile(trace);
+	for (const auto &entry : std::filesystem::directory_iterator(folder))
+		outcome.files.push_back(entry.path().filename().string());
+	std::sort(outcome.files.begin(), outcome.files.end());
 	std::error_code ignored;
 	std::filesystem::remove_all(folder, ignored);
 	return outcome;
+}
+
+bool wrapped()
+{
+	const char *wrapper = std::getenv("BACK_IR_WRAPPER");
+	return wrapper != nullptr && *wrapper != '\0';
 }
 
 std::vector<std::string> libraryEnv(const std::string &trace, const std::string &unreachable)
@@ -223,7 +260,7 @@ std::string Outcome::describe() const
 		return shown + (s.size() > 2000 ? "..." : "");
 	};
 	std::ostringstream text;
-	text << "captured: status " << status << " after " << seconds << " s\n"
+	text << "captured: status " << status << " after " << seconds << " s, peak " << peakKb << " KiB\n"
 	     << "  stdout: " << show(out) << "\n"
 	     << "  stderr: " << show(err) << "\n"
 	     << "  trace" << (traced ? "" : " (none)") << ": " << show(trace) << "\n";
@@ -258,6 +295,12 @@ std::string ended(unsigned entered)
 {
 	return "back-ir: input ended after " + std::to_string(entered) +
 	       " of 4 robot addresses; nothing was sent to the robots\n";
+}
+
+std::string unreadable(const std::string &reason)
+{
+	return "back-ir: cannot read standard input: " + reason +
+	       "; 0 of 4 robot addresses entered, nothing was sent to the robots\n";
 }
 
 std::string calls(const std::vector<std::int32_t> &addresses, const std::vector<std::int32_t> &unreachable,

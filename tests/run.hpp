@@ -27,9 +27,13 @@ struct Invocation {
 	std::vector<std::string> args;    // after the program name
 	Input in = Input::pipe;
 	Output out = Output::pipe;
-	int interruptAfterMs = -1;        // send SIGINT this long after the start
+	std::string interruptAfter;       // send SIGINT 30 ms after standard output shows this
 	std::string program;              // default: the built back-ir
 };
+
+// BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)
+// that every run of the program goes through.
+bool wrapped();
 
 struct Outcome {
 	std::string out;
@@ -38,6 +42,8 @@ struct Outcome {
 	bool traced = false;              // the simulator opened its trace at all
 	int status = -1;                  // exit status, 128 + signal, or -1 on time-out
 	double seconds = 0;
+	long peakKb = 0;                  // the program's peak resident memory, sampled while it runs
+	std::vector<std::string> files;   // what the run left in its folder, sorted
 	std::string describe() const;     // everything captured, for a failure message
 };
 
@@ -53,6 +59,7 @@ std::string prompts(unsigned from, unsigned to);   // prompt(from) ... prompt(to
 std::string failure(std::int32_t address);
 std::string rejected(const std::string &quoted);
 std::string ended(unsigned entered);
+std::string unreadable(const std::string &reason);   // standard input failed before any entry
 // The library's trace of a whole run over these addresses, where the
 // unreachable ones fail.
 std::string calls(const std::vector<std::int32_t> &addresses,
