@@ -49,11 +49,13 @@ void reportRejected(const std::array<char, quoteLength> &kept, std::size_t lengt
 		}
 	}
 	if (length > quoteLength)
-		std::fprintf(stderr, "back-ir: '%s...' (%zu bytes) is not a robot address: "
+		std::fprintf(stderr,
+		             "back-ir: '%s...' (%zu bytes) is not a robot address: "
 		             "expected a decimal integer from -2147483648 to 2147483647\n",
 		             quoted.data(), length);
 	else
-		std::fprintf(stderr, "back-ir: '%s' is not a robot address: "
+		std::fprintf(stderr,
+		             "back-ir: '%s' is not a robot address: "
 		             "expected a decimal integer from -2147483648 to 2147483647\n",
 		             quoted.data());
 }
@@ -124,7 +126,7 @@ void flushOutput(int &writeError)
 
 } // namespace
 
-int main(int, char **)
+int main(int /*argc*/, char ** /*argv*/)
 {
 	std::array<std::int32_t, robotCount> robotAddress{};
 	int writeError = 0;
@@ -139,11 +141,14 @@ int main(int, char **)
 		case Entry::rejected:
 			break;
 		case Entry::ended:
-			std::fprintf(stderr, "back-ir: input ended after %u of %u robot addresses; "
-			             "nothing was sent to the robots\n", k, robotCount);
+			std::fprintf(stderr,
+			             "back-ir: input ended after %u of %u robot addresses; "
+			             "nothing was sent to the robots\n",
+			             k, robotCount);
 			return 1;
 		case Entry::failed:
-			std::fprintf(stderr, "back-ir: cannot read standard input: %s; "
+			std::fprintf(stderr,
+			             "back-ir: cannot read standard input: %s; "
 			             "%u of %u robot addresses entered, nothing was sent to the robots\n",
 			             std::strerror(errno), k, robotCount);
 			return 1;

@@ -11,10 +11,8 @@
 // reported on standard error and in the trace. Nothing goes to standard
 // output, which belongs to the program's own dialogue.
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -63,51 +61,56 @@ void writeAll(int fd, const char *text, std::size_t length)
 	}
 }
 
-// Formats one line into a fixed buffer; a longer line is cut, never overrun.
-std::size_t formatLine(std::array<char, 1024> &line, const char *format, std::va_list args)
+enum class Line { call, problem };
+
+// Appends one line to the trace, with a single write, so that what was traced
+// survives a crash of the process that follows. A problem is also reported
+// on standard error. A line too long for the buffer is cut, never overrun.
+__attribute__((format(printf, 2, 3))) void note(Line kind, const char *format, ...)
 {
-	const int n = std::vsnprintf(line.data(), line.size() - 1, format, args);
-	std::size_t length = n < 0 ? 0 : static_cast<std::size_t>(n);
+	constexpr const char *tracePrefix = "error: ";
+	std::array<char, 1024> line{};
+	const std::size_t start = kind == Line::problem ? std::strlen(tracePrefix) : 0;
+	std::memcpy(line.data(), tracePrefix, start);
+	std::va_list args;
+	va_start(args, format);
+	const int n = std::vsnprintf(line.data() + start, line.size() - start - 1, format, args);
+	va_end(args);
+	std::size_t length = start + (n < 0 ? 0 : static_cast<std::size_t>(n));
 	if (length > line.size() - 2)
 		length = line.size() - 2;
 	line[length++] = '\n';
-	return length;
-}
-
-// Appends one line to the trace with a single write, so that what was
-// traced survives a crash of the process that follows.
-__attribute__((format(printf, 1, 2))) void trace(const char *format, ...)
-{
-	if (!sim.configured || sim.traceFd < 0)
-		return;
-	std::array<char, 1024> line{};
-	std::va_list args;
-	va_start(args, format);
-	const std::size_t length = formatLine(line, format, args);
-	va_end(args);
-	writeAll(sim.traceFd, line.data(), length);
-}
-
-// Reports a problem on standard error, and in the trace when there is one.
-__attribute__((format(printf, 1, 2))) void complain(const char *format, ...)
-{
-	std::array<char, 1024> line{};
-	std::va_list args;
-	va_start(args, format);
-	const std::size_t length = formatLine(line, format, args);
-	va_end(args);
-	writeAll(STDERR_FILENO, "tovrik-sim: ", 12);
-	writeAll(STDERR_FILENO, line.data(), length);
-	if (sim.configured && sim.traceFd >= 0) {
-		writeAll(sim.traceFd, "error: ", 7);
-		writeAll(sim.traceFd, line.data(), length);
+	if (kind == Line::problem) {
+		constexpr const char *errorPrefix = "tovrik-sim: ";
+		writeAll(STDERR_FILENO, errorPrefix, std::strlen(errorPrefix));
+		writeAll(STDERR_FILENO, line.data() + start, length - start);
 	}
+	if (sim.configured && sim.traceFd >= 0)
+		writeAll(sim.traceFd, line.data(), length);
 }
 
-bool parseAddress(const char *first, const char *last, std::int32_t &value)
+// Parses the whole of [first, last) as an optionally negative decimal number
+// in the signed 32-bit range. Written out rather than std::from_chars, whose
+// templates an unoptimised build would export from this library.
+bool parseNumber(const char *first, const char *last, std::int32_t &value)
 {
-	const auto [end, error] = std::from_chars(first, last, value);
-	return first != last && error == std::errc() && end == last;
+	const bool negative = first != last && *first == '-';
+	if (negative)
+		++first;
+	if (first == last)
+		return false;
+	std::int64_t magnitude = 0;
+	for (; first != last; ++first) {
+		if (*first < '0' || *first > '9')
+			return false;
+		magnitude = magnitude * 10 + (*first - '0');
+		if (magnitude > 2147483648)
+			return false;
+	}
+	if (!negative && magnitude > 2147483647)
+		return false;
+	value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+	return true;
 }
 
 void readOffline()
@@ -125,11 +128,15 @@ void readOffline()
 	const char *first = value;
 	const char *end = value + std::strlen(value);
 	for (;;) {
-		const char *last = std::find(first, end, ',');
-		if (count == maxRobots || !parseAddress(first, last, sim.offline[static_cast<std::size_t>(count)])) {
-			complain("TOVRIK_SIM_OFFLINE: '%s' is not 'all' or a list of at most %d "
-			         "comma-separated robot addresses; no robot is offline",
-			         value, maxRobots);
+		const char *last = first;
+		while (last != end && *last != ',')
+			++last;
+		if (count == maxRobots ||
+		    !parseNumber(first, last, sim.offline[static_cast<std::size_t>(count)])) {
+			note(Line::problem,
+			     "TOVRIK_SIM_OFFLINE: '%s' is not 'all' or a list of at most %d "
+			     "comma-separated robot addresses; no robot is offline",
+			     value, maxRobots);
 			return;
 		}
 		++count;
@@ -147,10 +154,11 @@ void readLatency()
 	if (value == nullptr)
 		return;
 	std::int32_t latency = 0;
-	if (!parseAddress(value, value + std::strlen(value), latency) || latency < 0) {
-		complain("TOVRIK_SIM_LATENCY_US: '%s' is not a number of microseconds "
-		         "from 0 to 2147483647; using %d",
-		         value, defaultLatencyUs);
+	if (!parseNumber(value, value + std::strlen(value), latency) || latency < 0) {
+		note(Line::problem,
+		     "TOVRIK_SIM_LATENCY_US: '%s' is not a number of microseconds "
+		     "from 0 to 2147483647; using %d",
+		     value, defaultLatencyUs);
 		return;
 	}
 	sim.latencyUs = latency;
@@ -172,8 +180,8 @@ void openTrace()
 		fd = high;
 	}
 	if (fd < 0) {
-		complain("TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written",
-		         path, std::strerror(errno));
+		note(Line::problem, "TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written", path,
+		     std::strerror(errno));
 		return;
 	}
 	sim.traceFd = fd;
@@ -197,9 +205,10 @@ void checkLive(const char *operation)
 		const std::int32_t now = sim.live[i];
 		const std::int32_t was = sim.known[static_cast<std::size_t>(i)];
 		if (now != was) {
-			complain("%s: the address array changed since startCommunication: "
-			         "element %d was %d, now %d",
-			         operation, i, was, now);
+			note(Line::problem,
+			     "%s: the address array changed since startCommunication: "
+			     "element %d was %d, now %d",
+			     operation, i, was, now);
 			return;
 		}
 	}
@@ -210,8 +219,8 @@ bool isOpen(const char *call)
 {
 	if (sim.phase == Phase::open)
 		return true;
-	complain("%s %s", call, sim.phase == Phase::idle ? "before startCommunication"
-	                                                 : "after stopCommunication");
+	note(Line::problem, "%s %s", call,
+	     sim.phase == Phase::idle ? "before startCommunication" : "after stopCommunication");
 	return false;
 }
 
@@ -256,8 +265,9 @@ void startCommunication(const std::int32_t *robotAddress, int robotCount)
 {
 	configure();
 	if (robotAddress == nullptr || robotCount < 0 || robotCount > maxRobots) {
-		trace("startCommunication(%p, %d)", static_cast<const void *>(robotAddress), robotCount);
-		complain("startCommunication: needs an array of 0 to %d addresses", maxRobots);
+		note(Line::call, "startCommunication(%p, %d)", static_cast<const void *>(robotAddress),
+		     robotCount);
+		note(Line::problem, "startCommunication: needs an array of 0 to %d addresses", maxRobots);
 		return;
 	}
 	std::array<char, 1024> list{};
@@ -267,9 +277,9 @@ void startCommunication(const std::int32_t *robotAddress, int robotCount)
 		                            i == 0 ? "" : ", ", robotAddress[i]);
 		used += n > 0 ? static_cast<std::size_t>(n) : 0;
 	}
-	trace("startCommunication([%s], %d)", list.data(), robotCount);
+	note(Line::call, "startCommunication([%s], %d)", list.data(), robotCount);
 	if (sim.phase != Phase::idle) {
-		complain("startCommunication called again; the first call stands");
+		note(Line::problem, "startCommunication called again; the first call stands");
 		return;
 	}
 	sim.phase = Phase::open;
@@ -282,7 +292,7 @@ void startCommunication(const std::int32_t *robotAddress, int robotCount)
 void turnOnBackIR(std::int32_t robotAddress)
 {
 	configure();
-	trace("turnOnBackIR(%d)", robotAddress);
+	note(Line::call, "turnOnBackIR(%d)", robotAddress);
 	if (isOpen("turnOnBackIR"))
 		checkLive("turnOnBackIR");
 }
@@ -291,7 +301,7 @@ std::uint8_t waitForUpdate(std::int32_t robotAddress, std::int32_t timeout)
 {
 	configure();
 	if (!isOpen("waitForUpdate")) {
-		trace("waitForUpdate(%d, %d) -> 1", robotAddress, timeout);
+		note(Line::call, "waitForUpdate(%d, %d) -> 1", robotAddress, timeout);
 		return 1;
 	}
 	checkLive("waitForUpdate");
@@ -299,14 +309,14 @@ std::uint8_t waitForUpdate(std::int32_t robotAddress, std::int32_t timeout)
 	const bool answers = isKnown(robotAddress) && !isOffline(robotAddress) && sim.latencyUs <= limit;
 	sleepMicroseconds(answers ? sim.latencyUs : limit);
 	const std::uint8_t result = answers ? 0 : 1;
-	trace("waitForUpdate(%d, %d) -> %d", robotAddress, timeout, result);
+	note(Line::call, "waitForUpdate(%d, %d) -> %d", robotAddress, timeout, result);
 	return result;
 }
 
 void stopCommunication(void)
 {
 	configure();
-	trace("stopCommunication()");
+	note(Line::call, "stopCommunication()");
 	if (!isOpen("stopCommunication"))
 		return;
 	checkLive("stopCommunication");

@@ -14,10 +14,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include "run.hpp"
 
@@ -29,8 +29,11 @@ namespace {
 bool readUntil(int fd, std::string &screen, const std::string &expected)
 {
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-	while (screen.size() < expected.size() || screen.compare(screen.size() - expected.size(), expected.size(), expected) != 0) {
-		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+	while (screen.size() < expected.size() ||
+	       screen.compare(screen.size() - expected.size(), expected.size(), expected) != 0) {
+		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+		                          deadline - std::chrono::steady_clock::now())
+		                          .count();
 		if (left <= 0)
 			return false;
 		pollfd p{fd, POLLIN, 0};
@@ -47,8 +50,8 @@ bool readUntil(int fd, std::string &screen, const std::string &expected)
 
 TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 {
-	const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-	                                     ("back-ir-console." + std::to_string(getpid()));
+	const std::filesystem::path folder =
+	        std::filesystem::temp_directory_path() / ("back-ir-console." + std::to_string(getpid()));
 	std::filesystem::create_directory(folder);
 	const std::string trace = (folder / "trace").string();
 
@@ -78,7 +81,8 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 	std::string screen;
 	const int addresses[] = {201, 202, 203, 204};
 	for (unsigned k = 0; k < 4; ++k) {
-		ASSERT_TRUE(readUntil(master, screen, prompt(k))) << "prompt " << k << " not shown; screen: " << screen;
+		ASSERT_TRUE(readUntil(master, screen, prompt(k)))
+		        << "prompt " << k << " not shown; screen: " << screen;
 		EXPECT_FALSE(std::filesystem::exists(trace)) << "library called before entry " << k;
 		const std::string entry = std::to_string(addresses[k]) + "\n";
 		ASSERT_EQ(write(master, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));

@@ -48,8 +48,8 @@ long peakKb(pid_t pid)
 }
 
 // Sets up the child's standard streams and runs the program; never returns.
-[[noreturn]] void child(const Invocation &invocation, const std::string &folder,
-                        const int (&in)[2], const int (&out)[2], const int (&err)[2])
+[[noreturn]] void child(const Invocation &invocation, const std::string &folder, const int (&in)[2],
+                        const int (&out)[2], const int (&err)[2])
 {
 	std::signal(SIGPIPE, SIG_DFL);
 	if (chdir(folder.c_str()) != 0)
@@ -153,7 +153,8 @@ Outcome run(const Invocation &invocation)
 	int outFd = out[0], errFd = err[0];
 	auto elapsedMs = [&] {
 		return std::chrono::duration_cast<std::chrono::milliseconds>(
-		           std::chrono::steady_clock::now() - start).count();
+		               std::chrono::steady_clock::now() - start)
+		        .count();
 	};
 	while (outFd >= 0 || errFd >= 0) {
 		if (elapsedMs() > timeoutMs) {
@@ -164,7 +165,8 @@ Outcome run(const Invocation &invocation)
 		if (!interrupted && !invocation.interruptAfter.empty()) {
 			if (interruptAt == std::chrono::steady_clock::time_point::max() &&
 			    outcome.out.find(invocation.interruptAfter) != std::string::npos)
-				interruptAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+				interruptAt =
+				        std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
 			if (std::chrono::steady_clock::now() >= interruptAt) {
 				kill(pid, SIGINT);
 				interrupted = true;
@@ -175,7 +177,8 @@ Outcome run(const Invocation &invocation)
 		if (poll(fds, 3, 10) < 0 && errno != EINTR)
 			break;
 		if (inFd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-			const ssize_t n = write(inFd, invocation.input.data() + written, invocation.input.size() - written);
+			const ssize_t n = write(inFd, invocation.input.data() + written,
+			                        invocation.input.size() - written);
 			if (n > 0)
 				written += static_cast<std::size_t>(n);
 			if (n < 0 && errno != EAGAIN) // the program stopped reading
@@ -191,7 +194,8 @@ Outcome run(const Invocation &invocation)
 			char buffer[65536];
 			const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
 			if (n > 0) {
-				(i == 1 ? outcome.out : outcome.err).append(buffer, static_cast<std::size_t>(n));
+				(i == 1 ? outcome.out : outcome.err)
+				        .append(buffer, static_cast<std::size_t>(n));
 			} else {
 				close(fds[i].fd);
 				(i == 1 ? outFd : errFd) = -1;
@@ -287,7 +291,8 @@ std::string failure(std::int32_t address)
 
 std::string rejected(const std::string &quoted)
 {
-	return "back-ir: " + quoted + " is not a robot address: "
+	return "back-ir: " + quoted +
+	       " is not a robot address: "
 	       "expected a decimal integer from -2147483648 to 2147483647\n";
 }
 

@@ -21,14 +21,14 @@ constexpr Library testedLibrary = Library::simulator;
 #endif
 
 struct Invocation {
-	std::string input;                // written to standard input through a pipe
-	std::string unreachable;          // robots that never answer: a comma-separated list, or "all"
-	std::vector<std::string> env;     // more NAME=value; the library's own are always set
-	std::vector<std::string> args;    // after the program name
+	std::string input;             // written to standard input through a pipe
+	std::string unreachable;       // robots that never answer: a comma-separated list, or "all"
+	std::vector<std::string> env;  // more NAME=value; the library's own are always set
+	std::vector<std::string> args; // after the program name
 	Input in = Input::pipe;
 	Output out = Output::pipe;
-	std::string interruptAfter;       // send SIGINT 30 ms after standard output shows this
-	std::string program;              // default: the built back-ir
+	std::string interruptAfter; // send SIGINT 30 ms after standard output shows this
+	std::string program;        // default: the built back-ir
 };
 
 // BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)
@@ -39,12 +39,12 @@ struct Outcome {
 	std::string out;
 	std::string err;
 	std::string trace;
-	bool traced = false;              // the simulator opened its trace at all
-	int status = -1;                  // exit status, 128 + signal, or -1 on time-out
+	bool traced = false; // the simulator opened its trace at all
+	int status = -1;     // exit status, 128 + signal, or -1 on time-out
 	double seconds = 0;
-	long peakKb = 0;                  // the program's peak resident memory, sampled while it runs
-	std::vector<std::string> files;   // what the run left in its folder, sorted
-	std::string describe() const;     // everything captured, for a failure message
+	long peakKb = 0;                // the program's peak resident memory, sampled while it runs
+	std::vector<std::string> files; // what the run left in its folder, sorted
+	std::string describe() const;   // everything captured, for a failure message
 };
 
 Outcome run(const Invocation &invocation);
@@ -55,15 +55,14 @@ std::vector<std::string> libraryEnv(const std::string &trace, const std::string 
 
 // Expected texts.
 std::string prompt(unsigned k);
-std::string prompts(unsigned from, unsigned to);   // prompt(from) ... prompt(to)
+std::string prompts(unsigned from, unsigned to); // prompt(from) ... prompt(to)
 std::string failure(std::int32_t address);
 std::string rejected(const std::string &quoted);
 std::string ended(unsigned entered);
-std::string unreadable(const std::string &reason);   // standard input failed before any entry
+std::string unreadable(const std::string &reason); // standard input failed before any entry
 // The library's trace of a whole run over these addresses, where the
 // unreachable ones fail.
 std::string calls(const std::vector<std::int32_t> &addresses,
-                  const std::vector<std::int32_t> &unreachable = {},
-                  Library library = testedLibrary);
+                  const std::vector<std::int32_t> &unreachable = {}, Library library = testedLibrary);
 
 } // namespace backir

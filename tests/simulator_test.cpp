@@ -67,7 +67,9 @@ std::string timedWait(std::int32_t address, std::int32_t timeout)
 {
 	const auto start = std::chrono::steady_clock::now();
 	const int result = waitForUpdate(address, timeout);
-	const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+	const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+	                        std::chrono::steady_clock::now() - start)
+	                        .count();
 	return std::to_string(result) + " " + std::to_string(ms);
 }
 
@@ -107,14 +109,16 @@ TEST_P(Waiting, ResultAndDuration)
 	EXPECT_LT(ms, t.belowMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Robots, Waiting, testing::Values(
-	Timed{"latency_within_time_out_answers_after_latency", "30000", 1, 100000, 0, 30, 100},
-	Timed{"latency_equal_to_time_out_answers", "50000", 2, 50000, 0, 50, 150},
-	Timed{"latency_beyond_time_out_fails_after_whole_time_out", "300000", 1, 60000, 1, 60, 300},
-	Timed{"unknown_address_fails_after_whole_time_out", "0", 9, 60000, 1, 60, 300},
-	Timed{"offline_robot_fails_after_whole_time_out", "0", 3, 60000, 1, 60, 300},
-	Timed{"negative_time_out_fails_at_once", "0", 3, -5, 1, 0, 50}),
-	[](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+        Robots, Waiting,
+        testing::Values(
+                Timed{"latency_within_time_out_answers_after_latency", "30000", 1, 100000, 0, 30, 100},
+                Timed{"latency_equal_to_time_out_answers", "50000", 2, 50000, 0, 50, 150},
+                Timed{"latency_beyond_time_out_fails_after_whole_time_out", "300000", 1, 60000, 1, 60, 300},
+                Timed{"unknown_address_fails_after_whole_time_out", "0", 9, 60000, 1, 60, 300},
+                Timed{"offline_robot_fails_after_whole_time_out", "0", 3, 60000, 1, 60, 300},
+                Timed{"negative_time_out_fails_at_once", "0", 3, -5, 1, 0, 50}),
+        [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Simulator, TraceHasOneLinePerCallWithResults)
 {
@@ -157,38 +161,49 @@ TEST_P(Misused, ReportedOnStandardErrorAndInTraceWithoutCrash)
 	const Seen seen = simulate({{"TOVRIK_SIM_LATENCY_US", "0"}}, m.body);
 	EXPECT_EQ(seen.status, 0);
 	EXPECT_EQ(seen.err, std::string("tovrik-sim: ") + m.message + "\n");
-	EXPECT_NE(seen.trace.find(std::string("error: ") + m.message + "\n"), std::string::npos) << seen.trace;
+	EXPECT_NE(seen.trace.find(std::string("error: ") + m.message + "\n"), std::string::npos)
+	        << seen.trace;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, Misused, testing::Values(
-	Misuse{"call_before_start", [] { return std::to_string(waitForUpdate(1, 10)); },
-	       "waitForUpdate before startCommunication"},
-	Misuse{"second_start", [] {
-		const std::array<std::int32_t, 1> robots{1};
-		startCommunication(robots.data(), 1);
-		startCommunication(robots.data(), 1);
-		stopCommunication();
-		return std::string();
-	}, "startCommunication called again; the first call stands"},
-	Misuse{"call_after_stop", [] {
-		const std::array<std::int32_t, 1> robots{1};
-		startCommunication(robots.data(), 1);
-		stopCommunication();
-		turnOnBackIR(1);
-		return std::string();
-	}, "turnOnBackIR after stopCommunication"},
-	Misuse{"array_changed_since_start", [] {
-		std::array<std::int32_t, 2> robots{1, 2};
-		startCommunication(robots.data(), 2);
-		robots[1] = 9;
-		stopCommunication();
-		return std::string();
-	}, "stopCommunication: the address array changed since startCommunication: element 1 was 2, now 9"},
-	Misuse{"null_array", [] {
-		startCommunication(nullptr, 4);
-		return std::string();
-	}, "startCommunication: needs an array of 0 to 64 addresses"}),
-	[](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calls, Misused,
+                         testing::Values(Misuse{"call_before_start",
+                                                [] { return std::to_string(waitForUpdate(1, 10)); },
+                                                "waitForUpdate before startCommunication"},
+                                         Misuse{"second_start",
+                                                [] {
+	                                                const std::array<std::int32_t, 1> robots{1};
+	                                                startCommunication(robots.data(), 1);
+	                                                startCommunication(robots.data(), 1);
+	                                                stopCommunication();
+	                                                return std::string();
+                                                },
+                                                "startCommunication called again; the first call stands"},
+                                         Misuse{"call_after_stop",
+                                                [] {
+	                                                const std::array<std::int32_t, 1> robots{1};
+	                                                startCommunication(robots.data(), 1);
+	                                                stopCommunication();
+	                                                turnOnBackIR(1);
+	                                                return std::string();
+                                                },
+                                                "turnOnBackIR after stopCommunication"},
+                                         Misuse{"array_changed_since_start",
+                                                [] {
+	                                                std::array<std::int32_t, 2> robots{1, 2};
+	                                                startCommunication(robots.data(), 2);
+	                                                robots[1] = 9;
+	                                                stopCommunication();
+	                                                return std::string();
+                                                },
+                                                "stopCommunication: the address array changed since "
+                                                "startCommunication: element 1 was 2, now 9"},
+                                         Misuse{"null_array",
+                                                [] {
+	                                                startCommunication(nullptr, 4);
+	                                                return std::string();
+                                                },
+                                                "startCommunication: needs an array of 0 to 64 addresses"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct Setting {
 	const char *name;
@@ -220,22 +235,24 @@ TEST_P(Malformed, NamedAndDefaultUsed)
 	});
 	EXPECT_EQ(seen.status, 0);
 	EXPECT_EQ(seen.result, "100");
-	EXPECT_EQ(seen.err, std::string("tovrik-sim: ") + s.variable + ": '" + s.value + "' " + s.message + "\n");
+	EXPECT_EQ(seen.err,
+	          std::string("tovrik-sim: ") + s.variable + ": '" + s.value + "' " + s.message + "\n");
 }
 
 constexpr const char *latencyMessage = "is not a number of microseconds from 0 to 2147483647; using 1000";
 constexpr const char *offlineMessage =
-	"is not 'all' or a list of at most 64 comma-separated robot addresses; no robot is offline";
+        "is not 'all' or a list of at most 64 comma-separated robot addresses; no robot is offline";
 
-INSTANTIATE_TEST_SUITE_P(Settings, Malformed, testing::Values(
-	Setting{"latency_not_a_number", "TOVRIK_SIM_LATENCY_US", "fast", latencyMessage},
-	Setting{"latency_negative", "TOVRIK_SIM_LATENCY_US", "-1", latencyMessage},
-	Setting{"latency_trailing_unit", "TOVRIK_SIM_LATENCY_US", "10ms", latencyMessage},
-	Setting{"latency_overflow", "TOVRIK_SIM_LATENCY_US", "99999999999", latencyMessage},
-	Setting{"offline_empty_item", "TOVRIK_SIM_OFFLINE", "1,,2", offlineMessage},
-	Setting{"offline_trailing_comma", "TOVRIK_SIM_OFFLINE", "1,", offlineMessage},
-	Setting{"offline_not_a_number", "TOVRIK_SIM_OFFLINE", "one", offlineMessage}),
-	[](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+        Settings, Malformed,
+        testing::Values(Setting{"latency_not_a_number", "TOVRIK_SIM_LATENCY_US", "fast", latencyMessage},
+                        Setting{"latency_negative", "TOVRIK_SIM_LATENCY_US", "-1", latencyMessage},
+                        Setting{"latency_trailing_unit", "TOVRIK_SIM_LATENCY_US", "10ms", latencyMessage},
+                        Setting{"latency_overflow", "TOVRIK_SIM_LATENCY_US", "99999999999", latencyMessage},
+                        Setting{"offline_empty_item", "TOVRIK_SIM_OFFLINE", "1,,2", offlineMessage},
+                        Setting{"offline_trailing_comma", "TOVRIK_SIM_OFFLINE", "1,", offlineMessage},
+                        Setting{"offline_not_a_number", "TOVRIK_SIM_OFFLINE", "one", offlineMessage}),
+        [](const auto &info) { return std::string(info.param.name); });
 
 // With standard output closed, the trace must not take its descriptor, or
 // the program's dialogue would be written into the trace.

@@ -6,5 +6,8 @@
 
 EXPORT void startCommunication(const std::int32_t *, int) {}
 EXPORT void turnOnBackIR(std::int32_t) {}
-EXPORT std::uint8_t waitForUpdate(std::int32_t, std::int32_t) { return 0; }
+EXPORT std::uint8_t waitForUpdate(std::int32_t, std::int32_t)
+{
+	return 0;
+}
 EXPORT void stopCommunication() {}

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds the fuzz target (clang, libFuzzer, ASan, UBSan) and runs it for the
+# given number of seconds from the seed corpus; exits non-zero on a finding,
+# which is left in build/fuzz/findings/.
+# usage: tests/fuzz/run.sh [SECONDS]
+set -eu
+seconds=${1:-60}
+cd "$(dirname "$0")/../.."
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+mkdir -p build/fuzz/corpus build/fuzz/findings
+build/fuzz/tests/fuzz/fuzz-entries -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -malloc_limit_mb=64 \
+	-timeout=10 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
+	build/fuzz/corpus tests/fuzz/corpus
