@@ -68,6 +68,8 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 		GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);
 	}
 	if (pid == 0) {
+		if (chdir(folder.c_str()) != 0)
+			_exit(127);
 		std::vector<std::string> env = libraryEnv(trace, "203");
 		std::vector<char *> envp;
 		for (auto &e : env)
