@@ -96,14 +96,13 @@ long peakKb(pid_t pid)
 		envp.push_back(e.data());
 	envp.push_back(nullptr);
 
-	std::string program = invocation.program.empty() ? BACK_IR : invocation.program;
 	std::vector<std::string> args;
 	if (const char *wrapper = std::getenv("BACK_IR_WRAPPER"); wrapper != nullptr) {
 		std::istringstream words(wrapper);
 		for (std::string word; words >> word;)
 			args.push_back(word);
 	}
-	args.push_back(program);
+	args.emplace_back(BACK_IR);
 	args.insert(args.end(), invocation.args.begin(), invocation.args.end());
 	std::vector<char *> argv;
 	for (auto &a : args)

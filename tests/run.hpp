@@ -28,7 +28,6 @@ struct Invocation {
 	Input in = Input::pipe;
 	Output out = Output::pipe;
 	std::string interruptAfter; // send SIGINT 30 ms after standard output shows this
-	std::string program;        // default: the built back-ir
 };
 
 // BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)
