@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks what back-ir and the simulator need at run time and what the
 # simulator exports: the C library only, and exactly the four operations.
-# usage: linkage.sh BACK-IR [SIMULATOR]
+# usage: linkage.sh BACK-IR [SIMULATOR]   (no SIMULATOR: back-ir is linked against another library)
 set -u
 program=$1 library=${2:-}
 status=0
@@ -9,16 +9,22 @@ fail() { echo "linkage: $*" >&2; status=1; }
 
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' '; }
 
-[ "$(needed "$program")" = "libc.so.6 libpc-side-tovrik-library.so " ] ||
-	fail "$program needs: $(needed "$program")"
+# The robot library may carry a versioned soname; nothing else but libc.
+case "$(needed "$program")" in
+"libc.so.6 libpc-side-tovrik-library.so"*" ") ;;
+*) fail "$program needs: $(needed "$program")" ;;
+esac
+[ "$(needed "$program" | wc -w)" -eq 2 ] || fail "$program needs: $(needed "$program")"
 runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[ -n "$runpath" ] || fail "$program has no RUNPATH"
 # An empty entry would make the loader search the current folder.
-case ":$runpath:" in *::*) fail "$program has an empty RUNPATH entry: '$runpath'" ;; esac
+if [ -n "$runpath" ]; then
+	case ":$runpath:" in *::*) fail "$program has an empty RUNPATH entry: '$runpath'" ;; esac
+fi
 readelf -d "$program" | grep -q '(RPATH)' && fail "$program has an RPATH, which LD_LIBRARY_PATH cannot override"
 nm -D --undefined-only "$program" | grep -E '__cxa_atexit|ios_base4Init' && fail "$program has exit or start-up hooks"
 
 if [ -n "$library" ]; then
+	[ -n "$runpath" ] || fail "$program has no RUNPATH to find the simulator"
 	[ "$(needed "$library")" = "libc.so.6 " ] || fail "$library needs: $(needed "$library")"
 	exported=$(nm -D --defined-only "$library" | awk '{print $3}' | sort | tr '\n' ' ')
 	[ "$exported" = "startCommunication stopCommunication turnOnBackIR waitForUpdate " ] ||
