@@ -66,13 +66,15 @@ for offline in "" all; do
 		wallExpected="4 time-outs (400 ms) + under 5 ms"
 		wallOk=$(awk -v t="$wall" 'BEGIN { print (t >= 400 && t < 405) ? 1 : 0 }')
 	fi
+	insOk=$(within10 "$ins" "$insC")
+	rssOk=$(within10 "$rss" "$rssC")
 	printf '%-16s %-14s %9s ms %9s ms  %s: %s\n' "$name" "median wall" "$wall" "$wallC" "$wallExpected" \
 		"$(verdict "$wallOk")"
 	printf '%-16s %-14s %12s %12s  %s: %s\n' "$name" instructions "$ins" "$insC" "within 10 % of C" \
-		"$(verdict "$(within10 "$ins" "$insC")")"
+		"$(verdict "$insOk")"
 	printf '%-16s %-14s %8s KiB %8s KiB  %s: %s\n' "$name" "peak memory" "$rss" "$rssC" "within 10 % of C" \
-		"$(verdict "$(within10 "$rss" "$rssC")")"
-	for ok in "$wallOk" "$(within10 "$ins" "$insC")" "$(within10 "$rss" "$rssC")"; do
+		"$(verdict "$rssOk")"
+	for ok in "$wallOk" "$insOk" "$rssOk"; do
 		[ "$ok" = 1 ] || missed=1
 	done
 done

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -50,10 +49,9 @@ bool readUntil(int fd, std::string &screen, const std::string &expected)
 
 TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 {
-	const std::filesystem::path folder =
-	        std::filesystem::temp_directory_path() / ("back-ir-console." + std::to_string(getpid()));
-	std::filesystem::create_directory(folder);
-	const std::string trace = (folder / "trace").string();
+	const std::string folder = freshFolder("back-ir-console");
+	ASSERT_FALSE(folder.empty());
+	const std::string trace = folder + "/trace";
 
 	// No echo and no output processing: the screen holds exactly the bytes
 	// that the utility wrote, CR LF included.
@@ -71,10 +69,7 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 		if (chdir(folder.c_str()) != 0)
 			_exit(127);
 		std::vector<std::string> env = libraryEnv(trace, "203");
-		std::vector<char *> envp;
-		for (auto &e : env)
-			envp.push_back(e.data());
-		envp.push_back(nullptr);
+		std::vector<char *> envp = pointers(env);
 		char *const argv[] = {const_cast<char *>(BACK_IR), nullptr};
 		execve(BACK_IR, argv, envp.data());
 		_exit(127);
@@ -97,9 +92,7 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 	ASSERT_TRUE(WIFEXITED(status));
 	EXPECT_EQ(WEXITSTATUS(status), 0);
 
-	std::ifstream file(trace);
-	const std::string seen{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-	EXPECT_EQ(seen, calls({201, 202, 203, 204}, {203}));
+	EXPECT_EQ(readFile(trace), calls({201, 202, 203, 204}, {203}));
 	std::filesystem::remove_all(folder);
 }
 

@@ -20,12 +20,6 @@ namespace {
 
 constexpr int timeoutMs = 30000;
 
-std::string readFile(const std::filesystem::path &path)
-{
-	std::ifstream file(path, std::ios::binary);
-	return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 [[noreturn]] void fail(const char *what)
 {
 	const std::string line = std::string("run: ") + what + ": " + std::strerror(errno) + "\n";
@@ -39,8 +33,7 @@ std::string readFile(const std::filesystem::path &path)
 long peakKb(pid_t pid)
 {
 	const std::string proc = "/proc/" + std::to_string(pid);
-	std::string comm = readFile(proc + "/comm");
-	if (comm != "back-ir\n")
+	if (readFile(proc + "/comm") != "back-ir\n")
 		return 0;
 	const std::string status = readFile(proc + "/status");
 	const std::size_t at = status.find("VmHWM:");
@@ -91,10 +84,7 @@ long peakKb(pid_t pid)
 
 	std::vector<std::string> env = libraryEnv(folder + "/trace", invocation.unreachable);
 	env.insert(env.end(), invocation.env.begin(), invocation.env.end());
-	std::vector<char *> envp;
-	for (auto &e : env)
-		envp.push_back(e.data());
-	envp.push_back(nullptr);
+	std::vector<char *> envp = pointers(env);
 
 	std::vector<std::string> args;
 	if (const char *wrapper = std::getenv("BACK_IR_WRAPPER"); wrapper != nullptr) {
@@ -104,10 +94,7 @@ long peakKb(pid_t pid)
 	}
 	args.emplace_back(BACK_IR);
 	args.insert(args.end(), invocation.args.begin(), invocation.args.end());
-	std::vector<char *> argv;
-	for (auto &a : args)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
+	std::vector<char *> argv = pointers(args);
 	// The wrapper is looked up on this process's PATH, not the scrubbed one.
 	execvpe(argv[0], argv.data(), envp.data());
 	fail("exec");
@@ -115,16 +102,36 @@ long peakKb(pid_t pid)
 
 } // namespace
 
+std::string readFile(const std::string &path)
+{
+	std::ifstream file(path, std::ios::binary);
+	return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string freshFolder(const std::string &prefix)
+{
+	std::string pattern = (std::filesystem::temp_directory_path() / (prefix + ".XXXXXX")).string();
+	return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+std::vector<char *> pointers(std::vector<std::string> &strings)
+{
+	std::vector<char *> list;
+	for (auto &s : strings)
+		list.push_back(s.data());
+	list.push_back(nullptr);
+	return list;
+}
+
 Outcome run(const Invocation &invocation)
 {
 	std::signal(SIGPIPE, SIG_IGN);
-	std::string pattern = (std::filesystem::temp_directory_path() / "back-ir-test.XXXXXX").string();
 	Outcome outcome;
-	if (mkdtemp(pattern.data()) == nullptr) {
+	const std::string folder = freshFolder("back-ir-test");
+	if (folder.empty()) {
 		outcome.err = "mkdtemp failed";
 		return outcome;
 	}
-	const std::string folder = pattern;
 
 	int in[2], out[2], err[2];
 	if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -216,10 +223,9 @@ Outcome run(const Invocation &invocation)
 	else if (WIFSIGNALED(status))
 		outcome.status = 128 + WTERMSIG(status);
 
-	const std::filesystem::path trace = std::filesystem::path(folder) / "trace";
+	const std::string trace = folder + "/trace";
 	outcome.traced = std::filesystem::exists(trace);
-	if (outcome.traced)
-		outcome.trace = readFile(trace);
+	outcome.trace = readFile(trace);
 	for (const auto &entry : std::filesystem::directory_iterator(folder))
 		outcome.files.push_back(entry.path().filename().string());
 	std::sort(outcome.files.begin(), outcome.files.end());

@@ -52,6 +52,11 @@ Outcome run(const Invocation &invocation);
 // given robots unreachable; nothing else.
 std::vector<std::string> libraryEnv(const std::string &trace, const std::string &unreachable);
 
+// Helpers that the tests share.
+std::string readFile(const std::string &path);                   // the whole file; empty if absent
+std::string freshFolder(const std::string &prefix);              // a new temporary folder; empty on failure
+std::vector<char *> pointers(std::vector<std::string> &strings); // argv or envp, null-terminated
+
 // Expected texts.
 std::string prompt(unsigned k);
 std::string prompts(unsigned from, unsigned to); // prompt(from) ... prompt(to)

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "pc-side-tovrik-library.h"
+#include "run.hpp"
 
 namespace {
 
@@ -27,21 +28,15 @@ struct Seen {
 	int status = -1;
 };
 
-std::string slurp(const std::filesystem::path &path)
-{
-	std::ifstream file(path, std::ios::binary);
-	return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // Runs body in a child with only the given environment and its standard
 // error captured.
 Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
               const std::function<std::string()> &body)
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "tovrik-sim.XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
+	const std::string name = backir::freshFolder("tovrik-sim");
+	if (name.empty())
 		return {};
-	const std::filesystem::path folder = pattern;
+	const std::filesystem::path folder = name;
 	const pid_t pid = fork();
 	if (pid == 0) {
 		clearenv();
@@ -56,7 +51,8 @@ Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
 	}
 	int status = 0;
 	waitpid(pid, &status, 0);
-	Seen seen{slurp(folder / "result"), slurp(folder / "stderr"), slurp(folder / "trace"),
+	Seen seen{backir::readFile(folder / "result"), backir::readFile(folder / "stderr"),
+	          backir::readFile(folder / "trace"),
 	          WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 	std::filesystem::remove_all(folder);
 	return seen;
