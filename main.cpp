@@ -4,10 +4,15 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#ifndef _WIN32
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 #include "pc-side-tovrik-library.h"
 
@@ -60,6 +65,31 @@ void reportRejected(const std::array<char, quoteLength> &kept, std::size_t lengt
 		             quoted.data());
 }
 
+// Reads one byte of standard input. Input that another program left
+// non-blocking is waited for until it is readable, and an interrupted read is
+// retried, so that a pause in the input, even inside an entry, is not taken
+// for a failure. The descriptor's flags stay as they were.
+int nextByte()
+{
+	for (;;) {
+		errno = 0;
+		const int c = std::getchar();
+		if (c != EOF || std::ferror(stdin) == 0)
+			return c;
+		const int error = errno;
+		if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
+			return c;
+		std::clearerr(stdin);
+#ifndef _WIN32
+		if (error != EINTR) {
+			pollfd readable{STDIN_FILENO, POLLIN, 0};
+			while (poll(&readable, 1, -1) < 0 && errno == EINTR) {
+			}
+		}
+#endif
+	}
+}
+
 // Reads one blank-delimited token from standard input. A token that is, as a
 // whole, an optionally signed decimal integer in the signed 32-bit range is
 // stored in address, and the blank after it is left for the next read, as
@@ -70,7 +100,7 @@ Entry readAddress(std::int32_t &address)
 {
 	int c = 0;
 	do
-		c = std::getchar();
+		c = nextByte();
 	while (isBlank(c));
 	if (c == EOF)
 		return std::ferror(stdin) != 0 ? Entry::failed : Entry::ended;
@@ -81,7 +111,7 @@ Entry readAddress(std::int32_t &address)
 	std::uint64_t magnitude = 0;
 	bool negative = false;
 	bool numeric = true;
-	for (; c != EOF && !isBlank(c); c = std::getchar(), ++length) {
+	for (; c != EOF && !isBlank(c); c = nextByte(), ++length) {
 		if (length < quoteLength)
 			kept[length] = static_cast<char>(c);
 		if (length == 0 && (c == '+' || c == '-')) {
@@ -107,7 +137,7 @@ Entry readAddress(std::int32_t &address)
 	}
 
 	while (c != EOF && c != '\n')
-		c = std::getchar();
+		c = nextByte();
 	if (c == EOF && std::ferror(stdin) != 0)
 		return Entry::failed;
 	reportRejected(kept, length);
@@ -116,11 +146,16 @@ Entry readAddress(std::int32_t &address)
 
 // Pushes out what is buffered for standard output, so that a prompt is seen
 // before its entry is read and a failure line is not held back during the
-// next wait. The first error is kept for the report at the end.
-void flushOutput(int &writeError)
+// next wait. printed is the result of the write before it, which fails by
+// itself when standard output is unbuffered. The first error is kept for the
+// report at the end; the run goes on.
+void flushOutput(int printed, int &writeError)
 {
-	errno = 0;
-	if (std::fflush(stdout) == EOF && writeError == 0)
+	if (printed >= 0) {
+		errno = 0;
+		printed = std::fflush(stdout);
+	}
+	if (printed < 0 && writeError == 0)
 		writeError = errno != 0 ? errno : EIO;
 }
 
@@ -128,12 +163,25 @@ void flushOutput(int &writeError)
 
 int main(int /*argc*/, char ** /*argv*/)
 {
+	// A reader of standard output that has gone, or a file-size limit, makes
+	// the write fail instead of ending the run with a signal: every robot is
+	// still asked and communication closed, and the failure is reported at
+	// the end. No handler is installed; an interruption from outside keeps
+	// its default action.
+#ifdef SIGPIPE
+	std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+	std::signal(SIGXFSZ, SIG_IGN);
+#endif
+
 	std::array<std::int32_t, robotCount> robotAddress{};
 	int writeError = 0;
 
 	for (std::uint32_t k = 0; k < robotCount;) {
-		std::printf("\r\nInsert the robot address %d: ", static_cast<int>(k));
-		flushOutput(writeError);
+		errno = 0;
+		const int printed = std::printf("\r\nInsert the robot address %d: ", static_cast<int>(k));
+		flushOutput(printed, writeError);
 		switch (readAddress(robotAddress[k])) {
 		case Entry::accepted:
 			++k;
@@ -159,13 +207,14 @@ int main(int /*argc*/, char ** /*argv*/)
 	for (std::uint32_t k = 0; k < robotCount; ++k) {
 		turnOnBackIR(robotAddress[k]);
 		if (waitForUpdate(robotAddress[k], updateTimeout) != 0) {
-			std::printf("cannot reach robot %d\r\n", robotAddress[k]);
-			flushOutput(writeError);
+			errno = 0;
+			const int printed = std::printf("cannot reach robot %d\r\n", robotAddress[k]);
+			flushOutput(printed, writeError);
 		}
 	}
 	stopCommunication();
 
-	flushOutput(writeError);
+	flushOutput(0, writeError);
 	if (writeError == 0 && std::ferror(stdout) != 0)
 		writeError = EIO;
 	if (writeError != 0) {

@@ -166,14 +166,23 @@ void readLatency()
 
 // The trace descriptor is kept above 2, so that with a standard stream closed
 // the program's dialogue can never land in the trace, nor the trace on the
-// console.
+// console. It is opened without blocking, so that a FIFO nobody reads fails
+// at once instead of holding up the program; the lines are then written with
+// blocking writes, so that none is lost to a slow reader.
 void openTrace()
 {
 	sim.traceFd = -1;
 	const char *path = std::getenv("TOVRIK_SIM_TRACE");
 	if (path == nullptr || *path == '\0')
 		return;
-	int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+	int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+	if (fd >= 0) {
+		const int flags = fcntl(fd, F_GETFL);
+		if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+			close(fd);
+			fd = -1;
+		}
+	}
 	if (fd >= 0 && fd <= STDERR_FILENO) {
 		const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
 		close(fd);

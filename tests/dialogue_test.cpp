@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "run.hpp"
 
@@ -22,6 +23,7 @@ struct Row {
 	std::vector<std::string> args = {};
 	Output output = Output::pipe;
 	Input in = Input::pipe;
+	Error error = Error::pipe;
 };
 
 const std::string allPrompts = prompts(0, 3);
@@ -30,6 +32,17 @@ std::vector<Row> rows()
 {
 	const std::string retry0 = prompt(0) + prompts(0, 3);
 	const std::string tooLong = std::string(1000000, '9');
+	const std::string brokenPipe = "back-ir: cannot write standard output: Broken pipe\n";
+	std::string escaped01;
+	for (int i = 0; i < 32; ++i)
+		escaped01 += "\\x01";
+	// The simulator names a malformed setting in its trace too; the recorder
+	// takes it for no robot at all.
+	const std::string malformedNoted =
+	        testedLibrary == Library::simulator
+	                ? "error: TOVRIK_SIM_OFFLINE: 'x' is not 'all' or a list of at most 64 "
+	                  "comma-separated robot addresses; no robot is offline\n"
+	                : "";
 	return {
 	        // The dialogue as it stands.
 	        {"all_reachable_prints_only_prompts", "1\n2\n3\n4\n", "", allPrompts, "", 0,
@@ -52,6 +65,11 @@ std::vector<Row> rows()
 	        {"last_entry_ended_by_end_of_input", "1 2 3 4", "", allPrompts, "", 0, calls({1, 2, 3, 4})},
 	        {"leading_zeros_are_decimal_and_plus_accepted", "007 +5 -0 0010\n", "", allPrompts, "", 0,
 	         calls({7, 5, 0, 10})},
+	        // The recorder returns the address's low byte, upper bits set: any
+	        // non-zero low byte, not only 1, means unreachable.
+	        {"low_bytes_2_0x80_0xff_mean_unreachable", "2 128 255 1\n", "2,128,255,1",
+	         allPrompts + failure(2) + failure(128) + failure(255) + failure(1), "", 0,
+	         calls({2, 128, 255, 1}, {2, 128, 255, 1})},
 	        {"arguments_ignored",
 	         "1 2 3 4\n",
 	         "2",
@@ -76,13 +94,20 @@ std::vector<Row> rows()
 	         rejected("'2147483648'"), 0, calls({1, 2, 3, 4})},
 	        {"one_below_int32_min_rejected_not_wrapped", "-2147483649\n1 2 3 4\n", "", retry0,
 	         rejected("'-2147483649'"), 0, calls({1, 2, 3, 4})},
+	        {"ten_times_int32_min_rejected", "-21474836480\n1 2 3 4\n", "", retry0,
+	         rejected("'-21474836480'"), 0, calls({1, 2, 3, 4})},
+	        {"ten_times_int32_max_rejected", "21474836470\n1 2 3 4\n", "", retry0,
+	         rejected("'21474836470'"), 0, calls({1, 2, 3, 4})},
 	        {"two_to_the_64_plus_one_rejected_not_wrapped_to_one", "18446744073709551617\n1 2 3 4\n", "",
 	         retry0, rejected("'18446744073709551617'"), 0, calls({1, 2, 3, 4})},
 	        {"million_digits_rejected_and_quote_shortened", tooLong + "\n1 2 3 4\n", "", retry0,
-	         "back-ir: '" + std::string(32, '9') +
-	                 "...' (1000000 bytes) is not a robot address: "
-	                 "expected a decimal integer from -2147483648 to 2147483647\n",
-	         0, calls({1, 2, 3, 4})},
+	         rejectedCut(std::string(32, '9'), 1000000), 0, calls({1, 2, 3, 4})},
+	        {"token_of_exactly_32_bytes_quoted_whole", std::string(31, '9') + "x\n1 2 3 4\n", "", retry0,
+	         rejected("'" + std::string(31, '9') + "x'"), 0, calls({1, 2, 3, 4})},
+	        {"forty_control_bytes_escaped_and_cut_at_32", std::string(40, '\x01') + "\n1 2 3 4\n", "",
+	         retry0, rejectedCut(escaped01, 40), 0, calls({1, 2, 3, 4})},
+	        {"backspace_shift_out_unit_separator_are_not_blanks", "\x08\x0e\x1f\n1 2 3 4\n", "", retry0,
+	         rejected("'\\x08\\x0e\\x1f'"), 0, calls({1, 2, 3, 4})},
 	        {"control_and_non_ascii_bytes_escaped_in_message",
 	         std::string("1\x1b[2J\x7f\xc3\xa9\\'\0x\n", 13) + "1 2 3 4\n", "", retry0,
 	         rejected("'1\\x1b[2J\\x7f\\xc3\\xa9\\\\\\'\\x00x'"), 0, calls({1, 2, 3, 4})},
@@ -90,6 +115,28 @@ std::vector<Row> rows()
 	         prompts(0, 2) + prompts(2, 3), rejected("'x'"), 0, calls({1, 2, 3, 4})},
 	        {"rejected_token_at_line_end_keeps_next_line", "x\n5 6 7 8\n", "", retry0, rejected("'x'"), 0,
 	         calls({5, 6, 7, 8})},
+
+	        // Input that arrives piecemeal.
+	        {"each_entry_written_only_after_its_prompt_arrived",
+	         "201\n202\n203\n204\n",
+	         "203",
+	         allPrompts + failure(203),
+	         "",
+	         0,
+	         calls({201, 202, 203, 204}, {203}),
+	         {},
+	         Output::pipe,
+	         Input::promptPaced},
+	        {"non_blocking_input_waited_for_also_inside_an_entry",
+	         "123 45\n6 -7\n",
+	         "",
+	         allPrompts,
+	         "",
+	         0,
+	         calls({123, 45, 6, -7}),
+	         {},
+	         Output::pipe,
+	         Input::trickle},
 
 	        // Input that ends before four addresses: nothing is sent to the robots.
 	        {"empty_input_calls_nothing", "", "", prompt(0), ended(0), 1, ""},
@@ -140,6 +187,65 @@ std::vector<Row> rows()
 	         calls({1, 2, 3, 4}, {3}),
 	         {},
 	         Output::closed},
+	        {"unbuffered_full_output_runs_through_then_fails",
+	         "1 2 3 4\n",
+	         "3",
+	         "",
+	         "back-ir: cannot write standard output: No space left on device\n",
+	         1,
+	         calls({1, 2, 3, 4}, {3}),
+	         {},
+	         Output::fullUnbuffered},
+	        {"reader_gone_before_first_prompt_runs_through_then_fails",
+	         "1 2 3 4\n",
+	         "3",
+	         "",
+	         brokenPipe,
+	         1,
+	         calls({1, 2, 3, 4}, {3}),
+	         {},
+	         Output::readerGone},
+	        {"reader_leaving_after_prompts_runs_through_then_fails",
+	         "1 2 3 4\n",
+	         "all",
+	         allPrompts,
+	         brokenPipe,
+	         1,
+	         calls({1, 2, 3, 4}, {1, 2, 3, 4}),
+	         {},
+	         Output::readerLeaves},
+	        {"file_size_limit_runs_through_then_fails",
+	         "1 2 3 4\n",
+	         "all",
+	         allPrompts,
+	         "back-ir: cannot write standard output: File too large\n",
+	         1,
+	         calls({1, 2, 3, 4}, {1, 2, 3, 4}),
+	         {},
+	         Output::sizeLimit},
+	        // Standard error that cannot be written changes nothing.
+	        {"full_output_with_error_reader_gone_still_exits_1",
+	         "1 2 3 4\n",
+	         "3",
+	         "",
+	         "",
+	         1,
+	         calls({1, 2, 3, 4}, {3}),
+	         {},
+	         Output::full,
+	         Input::pipe,
+	         Error::readerGone},
+	        {"library_report_to_gone_error_reader_does_not_end_the_run",
+	         "1 2 3 4\n",
+	         "x",
+	         allPrompts,
+	         "",
+	         0,
+	         malformedNoted + calls({1, 2, 3, 4}),
+	         {},
+	         Output::pipe,
+	         Input::pipe,
+	         Error::readerGone},
 	};
 }
 
@@ -153,12 +259,15 @@ class Dialogue : public testing::TestWithParam<Row> {};
 TEST_P(Dialogue, Matches)
 {
 	const Row &row = GetParam();
+	if (row.output == Output::fullUnbuffered && !std::filesystem::exists(stdbufLibrary))
+		GTEST_SKIP() << stdbufLibrary << " (coreutils) is missing";
 	Invocation invocation;
 	invocation.input = row.input;
 	invocation.unreachable = row.unreachable;
 	invocation.args = row.args;
 	invocation.out = row.output;
 	invocation.in = row.in;
+	invocation.err = row.error;
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.out, row.out);
@@ -197,18 +306,22 @@ TEST(Timing, WaitsOnlyInTheLibrary)
 	EXPECT_LT(online.seconds, 0.4);
 }
 
-// An interrupt while a robot is waited for ends the run at once, without
+// An interruption from outside while a robot is waited for (the interrupt
+// key, a kill, a closed terminal) ends the run at once, without
 // stopCommunication (no handler is installed); the trace shows where it
 // stopped and nothing else is left behind.
-TEST(Interrupt, EndsDuringTheWaitWithoutStopCommunication)
+class Interrupt : public testing::TestWithParam<int> {};
+
+TEST_P(Interrupt, EndsDuringTheWaitWithoutStopCommunication)
 {
 	Invocation invocation;
 	invocation.input = "1 2 3 4\n";
 	invocation.unreachable = "all";
 	invocation.interruptAfter = failure(1);
+	invocation.interruptSignal = GetParam();
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
-	EXPECT_EQ(outcome.status, 128 + SIGINT);
+	EXPECT_EQ(outcome.status, 128 + GetParam());
 	EXPECT_EQ(outcome.out, allPrompts + failure(1));
 	EXPECT_EQ(outcome.err, "");
 	EXPECT_EQ(outcome.trace, testedLibrary == Library::simulator
@@ -217,6 +330,11 @@ TEST(Interrupt, EndsDuringTheWaitWithoutStopCommunication)
 	                                 : "open 4: 1 2 3 4\nir 1\nwait 1 100000\nir 2\nwait 2 100000\n");
 	EXPECT_EQ(outcome.files, std::vector<std::string>{"trace"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int> &info) {
+	                         return std::string(sigabbrev_np(info.param));
+                         });
 
 // A token of 16 MiB costs no more memory than one of 64 KiB. The robots do
 // not answer, so that each run lasts long enough to be sampled to its end.
@@ -233,9 +351,7 @@ TEST(Memory, BoundedWhateverTheTokenLength)
 	SCOPED_TRACE(huge.describe());
 	EXPECT_EQ(huge.status, 0);
 	EXPECT_GT(small.peakKb, 0);
-	EXPECT_EQ(huge.err, "back-ir: '" + std::string(32, '7') +
-	                            "...' (16777217 bytes) is not a robot address: "
-	                            "expected a decimal integer from -2147483648 to 2147483647\n");
+	EXPECT_EQ(huge.err, rejectedCut(std::string(32, '7'), 16777217));
 	EXPECT_LT(huge.peakKb, small.peakKb + 1024) << "64 KiB token: " << small.peakKb << " KiB";
 }
 

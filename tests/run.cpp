@@ -11,6 +11,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,16 @@ namespace backir {
 namespace {
 
 constexpr int timeoutMs = 30000;
+constexpr int trickleMs = 20;
+
+// With Output::sizeLimit, standard output is a file that already holds this
+// much when the program starts, and no file may grow beyond sizeLimit: the
+// four prompts fit, nothing after them. The trace stays below the limit.
+constexpr std::size_t sizeLimit = 1024;
+std::size_t filled()
+{
+	return sizeLimit - prompts(0, 3).size();
+}
 
 [[noreturn]] void fail(const char *what)
 {
@@ -51,8 +62,13 @@ long peakKb(pid_t pid)
 		fail("dup2 stderr");
 	switch (invocation.in) {
 	case Input::pipe:
+	case Input::promptPaced:
 		if (dup2(in[0], STDIN_FILENO) < 0)
 			fail("dup2 stdin");
+		break;
+	case Input::trickle:
+		if (dup2(in[0], STDIN_FILENO) < 0 || fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) < 0)
+			fail("non-blocking stdin");
 		break;
 	case Input::closed:
 		close(STDIN_FILENO);
@@ -67,10 +83,24 @@ long peakKb(pid_t pid)
 	}
 	switch (invocation.out) {
 	case Output::pipe:
+	case Output::readerGone:
+	case Output::readerLeaves:
 		if (dup2(out[1], STDOUT_FILENO) < 0)
 			fail("dup2 stdout");
 		break;
-	case Output::full: {
+	case Output::sizeLimit: {
+		const int fd = open("out", O_WRONLY | O_CREAT | O_APPEND, 0600);
+		const std::string padding(filled(), '-');
+		const rlimit limit{sizeLimit, sizeLimit};
+		if (fd < 0 ||
+		    write(fd, padding.data(), padding.size()) != static_cast<ssize_t>(padding.size()) ||
+		    dup2(fd, STDOUT_FILENO) < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+			fail("size-limited stdout");
+		close(fd);
+		break;
+	}
+	case Output::full:
+	case Output::fullUnbuffered: {
 		const int fd = open("/dev/full", O_WRONLY);
 		if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
 			fail("/dev/full");
@@ -84,6 +114,12 @@ long peakKb(pid_t pid)
 
 	std::vector<std::string> env = libraryEnv(folder + "/trace", invocation.unreachable);
 	env.insert(env.end(), invocation.env.begin(), invocation.env.end());
+	if (invocation.out == Output::fullUnbuffered) {
+		// What stdbuf -o0 sets; a sanitizer runtime must not refuse the preload.
+		env.emplace_back(std::string("LD_PRELOAD=") + stdbufLibrary);
+		env.emplace_back("_STDBUF_O=0");
+		env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+	}
 	std::vector<char *> envp = pointers(env);
 
 	std::vector<std::string> args;
@@ -138,6 +174,17 @@ Outcome run(const Invocation &invocation)
 		outcome.err = "pipe failed";
 		return outcome;
 	}
+	// A reader that is gone before the program starts: the read end is closed
+	// before the fork, so no copy of it is left anywhere.
+	int outFd = out[0], errFd = err[0];
+	if (invocation.out == Output::readerGone) {
+		close(outFd);
+		outFd = -1;
+	}
+	if (invocation.err == Error::readerGone) {
+		close(errFd);
+		errFd = -1;
+	}
 	const auto start = std::chrono::steady_clock::now();
 	const pid_t pid = fork();
 	if (pid == 0)
@@ -156,13 +203,29 @@ Outcome run(const Invocation &invocation)
 		close(inFd);
 		inFd = -1;
 	}
-	int outFd = out[0], errFd = err[0];
 	auto elapsedMs = [&] {
 		return std::chrono::duration_cast<std::chrono::milliseconds>(
 		               std::chrono::steady_clock::now() - start)
 		        .count();
 	};
-	while (outFd >= 0 || errFd >= 0) {
+	// How much of the input the program may have by now.
+	auto released = [&]() -> std::size_t {
+		const std::string &input = invocation.input;
+		if (invocation.in == Input::trickle)
+			return std::min(input.size(), static_cast<std::size_t>(elapsedMs() / trickleMs) + 1);
+		if (invocation.in != Input::promptPaced)
+			return input.size();
+		std::size_t shown = 0;
+		for (std::size_t at = 0;
+		     (at = outcome.out.find("Insert the robot address ", at)) != std::string::npos; ++at)
+			++shown;
+		std::size_t end = 0;
+		for (; shown > 0 && end < input.size(); --shown)
+			end = std::min(input.find('\n', end), input.size() - 1) + 1;
+		return end;
+	};
+	const std::string allPrompts = prompts(0, 3);
+	while (outFd >= 0 || errFd >= 0 || inFd >= 0) {
 		if (elapsedMs() > timeoutMs) {
 			kill(pid, SIGKILL);
 			timedOut = true;
@@ -174,17 +237,18 @@ Outcome run(const Invocation &invocation)
 				interruptAt =
 				        std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
 			if (std::chrono::steady_clock::now() >= interruptAt) {
-				kill(pid, SIGINT);
+				kill(pid, invocation.interruptSignal);
 				interrupted = true;
 			}
 		}
 		outcome.peakKb = std::max(outcome.peakKb, peakKb(pid));
-		pollfd fds[3] = {{inFd, POLLOUT, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+		const std::size_t ready = released();
+		pollfd fds[3] = {
+		        {ready > written ? inFd : -1, POLLOUT, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
 		if (poll(fds, 3, 10) < 0 && errno != EINTR)
 			break;
-		if (inFd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-			const ssize_t n = write(inFd, invocation.input.data() + written,
-			                        invocation.input.size() - written);
+		if (fds[0].fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+			const ssize_t n = write(inFd, invocation.input.data() + written, ready - written);
 			if (n > 0)
 				written += static_cast<std::size_t>(n);
 			if (n < 0 && errno != EAGAIN) // the program stopped reading
@@ -202,7 +266,9 @@ Outcome run(const Invocation &invocation)
 			if (n > 0) {
 				(i == 1 ? outcome.out : outcome.err)
 				        .append(buffer, static_cast<std::size_t>(n));
-			} else {
+			}
+			if (n <= 0 || (i == 1 && invocation.out == Output::readerLeaves &&
+			               outcome.out.find(allPrompts) != std::string::npos)) {
 				close(fds[i].fd);
 				(i == 1 ? outFd : errFd) = -1;
 			}
@@ -223,6 +289,11 @@ Outcome run(const Invocation &invocation)
 	else if (WIFSIGNALED(status))
 		outcome.status = 128 + WTERMSIG(status);
 
+	if (invocation.out == Output::sizeLimit) {
+		const std::string file = readFile(folder + "/out");
+		outcome.out = file.size() >= filled() ? file.substr(filled()) : "(file too short) " + file;
+		std::filesystem::remove(folder + "/out");
+	}
 	const std::string trace = folder + "/trace";
 	outcome.traced = std::filesystem::exists(trace);
 	outcome.trace = readFile(trace);
@@ -298,6 +369,13 @@ std::string rejected(const std::string &quoted)
 {
 	return "back-ir: " + quoted +
 	       " is not a robot address: "
+	       "expected a decimal integer from -2147483648 to 2147483647\n";
+}
+
+std::string rejectedCut(const std::string &quoted, std::size_t bytes)
+{
+	return "back-ir: '" + quoted + "...' (" + std::to_string(bytes) +
+	       " bytes) is not a robot address: "
 	       "expected a decimal integer from -2147483648 to 2147483647\n";
 }
 

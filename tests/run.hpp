@@ -2,14 +2,33 @@
 // environment, the simulator's trace collected, and everything captured.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace backir {
 
-enum class Input { pipe, closed, directory };
-enum class Output { pipe, full, closed };
+enum class Input {
+	pipe,
+	closed,
+	directory,
+	promptPaced, // a pipe; each line is written only once as many prompts have arrived
+	trickle,     // a pipe left non-blocking for the program, fed a byte every 20 ms
+};
+enum class Output {
+	pipe,
+	full,
+	closed,
+	fullUnbuffered, // /dev/full, with stdbuf's library making standard output unbuffered
+	readerGone,     // a pipe whose read end was closed before the program started
+	readerLeaves,   // a pipe whose reader closes it once the four prompts have arrived
+	sizeLimit,      // a file whose size limit leaves room for the four prompts only
+};
+enum class Error { pipe, readerGone };
+
+// The library that makes standard output unbuffered for stdbuf -o0.
+constexpr const char *stdbufLibrary = "/usr/libexec/coreutils/libstdbuf.so";
 
 // The library the tested back-ir runs against decides how robots are made
 // unreachable and what its trace of the calls looks like.
@@ -27,7 +46,9 @@ struct Invocation {
 	std::vector<std::string> args; // after the program name
 	Input in = Input::pipe;
 	Output out = Output::pipe;
-	std::string interruptAfter; // send SIGINT 30 ms after standard output shows this
+	Error err = Error::pipe;
+	std::string interruptAfter; // send interruptSignal 30 ms after standard output shows this
+	int interruptSignal = SIGINT;
 };
 
 // BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)
@@ -62,6 +83,7 @@ std::string prompt(unsigned k);
 std::string prompts(unsigned from, unsigned to); // prompt(from) ... prompt(to)
 std::string failure(std::int32_t address);
 std::string rejected(const std::string &quoted);
+std::string rejectedCut(const std::string &quoted, std::size_t bytes); // the first 32 bytes quoted
 std::string ended(unsigned entered);
 std::string unreadable(const std::string &reason); // standard input failed before any entry
 // The library's trace of a whole run over these addresses, where the

@@ -6,13 +6,16 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,16 +32,21 @@ struct Seen {
 };
 
 // Runs body in a child with only the given environment and its standard
-// error captured.
+// error captured; prepare, if given, first makes what the trace path names.
+// A child that hangs is ended after 20 s.
 Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
-              const std::function<std::string()> &body)
+              const std::function<std::string()> &body,
+              const std::function<void(const std::string &trace)> &prepare = {})
 {
 	const std::string name = backir::freshFolder("tovrik-sim");
 	if (name.empty())
 		return {};
 	const std::filesystem::path folder = name;
+	if (prepare)
+		prepare(folder / "trace");
 	const pid_t pid = fork();
 	if (pid == 0) {
+		alarm(20);
 		clearenv();
 		setenv("TOVRIK_SIM_TRACE", (folder / "trace").c_str(), 1);
 		for (const auto &[name, value] : env)
@@ -51,8 +59,10 @@ Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
 	}
 	int status = 0;
 	waitpid(pid, &status, 0);
+	// A FIFO is not read: opening it would wait for a writer.
+	const bool traced = std::filesystem::is_regular_file(folder / "trace");
 	Seen seen{backir::readFile(folder / "result"), backir::readFile(folder / "stderr"),
-	          backir::readFile(folder / "trace"),
+	          traced ? backir::readFile(folder / "trace") : std::string(),
 	          WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 	std::filesystem::remove_all(folder);
 	return seen;
@@ -77,7 +87,26 @@ struct Timed {
 	int result;
 	int atLeastMs;
 	int belowMs;
+	bool signalled = false; // a signal with a handler arrives every 5 ms meanwhile
 };
+
+void ignoreSignal(int /*signal*/) {}
+
+// Delivers SIGUSR1, caught by a handler that does nothing, every 5 ms: each
+// one interrupts a sleep in progress.
+void signalEvery5Ms()
+{
+	struct sigaction action {};
+	action.sa_handler = ignoreSignal;
+	sigaction(SIGUSR1, &action, nullptr);
+	sigevent event{};
+	event.sigev_notify = SIGEV_SIGNAL;
+	event.sigev_signo = SIGUSR1;
+	timer_t timer{};
+	const itimerspec every{{0, 5000000}, {0, 5000000}};
+	if (timer_create(CLOCK_MONOTONIC, &event, &timer) == 0)
+		timer_settime(timer, 0, &every, nullptr);
+}
 
 void PrintTo(const Timed &row, std::ostream *os)
 {
@@ -92,6 +121,8 @@ TEST_P(Waiting, ResultAndDuration)
 	const Seen seen = simulate({{"TOVRIK_SIM_LATENCY_US", t.latency}, {"TOVRIK_SIM_OFFLINE", "3"}}, [&] {
 		const std::array<std::int32_t, 3> robots{1, 2, 3};
 		startCommunication(robots.data(), 3);
+		if (t.signalled)
+			signalEvery5Ms();
 		const std::string outcome = timedWait(t.address, t.timeout);
 		stopCommunication();
 		return outcome;
@@ -113,7 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                 Timed{"latency_beyond_time_out_fails_after_whole_time_out", "300000", 1, 60000, 1, 60, 300},
                 Timed{"unknown_address_fails_after_whole_time_out", "0", 9, 60000, 1, 60, 300},
                 Timed{"offline_robot_fails_after_whole_time_out", "0", 3, 60000, 1, 60, 300},
-                Timed{"negative_time_out_fails_at_once", "0", 3, -5, 1, 0, 50}),
+                Timed{"negative_time_out_fails_at_once", "0", 3, -5, 1, 0, 50},
+                Timed{"time_out_over_a_second_waits_it_whole", "0", 9, 1200000, 1, 1200, 1500},
+                Timed{"time_out_with_a_fraction_of_a_second", "0", 9, 999000, 1, 999, 1300},
+                Timed{"wait_interrupted_by_handled_signals_lasts_its_whole_time", "0", 9, 100000, 1, 100, 300,
+                      true},
+                Timed{"latency_interrupted_by_handled_signals_lasts_its_whole_time", "80000", 1, 100000, 0,
+                      80, 280, true}),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Simulator, TraceHasOneLinePerCallWithResults)
@@ -174,6 +211,22 @@ INSTANTIATE_TEST_SUITE_P(Calls, Misused,
 	                                                return std::string();
                                                 },
                                                 "startCommunication called again; the first call stands"},
+                                         Misuse{"start_again_after_stop",
+                                                [] {
+	                                                const std::array<std::int32_t, 1> robots{1};
+	                                                startCommunication(robots.data(), 1);
+	                                                stopCommunication();
+	                                                startCommunication(robots.data(), 1);
+	                                                return std::string();
+                                                },
+                                                "startCommunication called again; the first call stands"},
+                                         Misuse{"sixty_five_robots",
+                                                [] {
+	                                                const std::array<std::int32_t, 65> robots{};
+	                                                startCommunication(robots.data(), 65);
+	                                                return std::string();
+                                                },
+                                                "startCommunication: needs an array of 0 to 64 addresses"},
                                          Misuse{"call_after_stop",
                                                 [] {
 	                                                const std::array<std::int32_t, 1> robots{1};
@@ -235,6 +288,17 @@ TEST_P(Malformed, NamedAndDefaultUsed)
 	          std::string("tovrik-sim: ") + s.variable + ": '" + s.value + "' " + s.message + "\n");
 }
 
+// "1,2,...,count".
+const std::string &addressList(int count)
+{
+	static std::array<std::string, 66> lists;
+	std::string &list = lists.at(static_cast<std::size_t>(count));
+	if (list.empty())
+		for (int i = 1; i <= count; ++i)
+			list += (i > 1 ? "," : "") + std::to_string(i);
+	return list;
+}
+
 constexpr const char *latencyMessage = "is not a number of microseconds from 0 to 2147483647; using 1000";
 constexpr const char *offlineMessage =
         "is not 'all' or a list of at most 64 comma-separated robot addresses; no robot is offline";
@@ -247,24 +311,85 @@ INSTANTIATE_TEST_SUITE_P(
                         Setting{"latency_overflow", "TOVRIK_SIM_LATENCY_US", "99999999999", latencyMessage},
                         Setting{"offline_empty_item", "TOVRIK_SIM_OFFLINE", "1,,2", offlineMessage},
                         Setting{"offline_trailing_comma", "TOVRIK_SIM_OFFLINE", "1,", offlineMessage},
-                        Setting{"offline_not_a_number", "TOVRIK_SIM_OFFLINE", "one", offlineMessage}),
+                        Setting{"offline_not_a_number", "TOVRIK_SIM_OFFLINE", "one", offlineMessage},
+                        Setting{"offline_all_with_more", "TOVRIK_SIM_OFFLINE", "allx", offlineMessage},
+                        Setting{"offline_above_int32", "TOVRIK_SIM_OFFLINE", "2147483648", offlineMessage},
+                        Setting{"offline_below_int32", "TOVRIK_SIM_OFFLINE", "-2147483649", offlineMessage},
+                        Setting{"offline_65_addresses", "TOVRIK_SIM_OFFLINE", addressList(65).c_str(),
+                                offlineMessage}),
         [](const auto &info) { return std::string(info.param.name); });
 
-// With standard output closed, the trace must not take its descriptor, or
-// the program's dialogue would be written into the trace.
+// With the standard streams closed, the trace must not take their
+// descriptors, or the program's dialogue or errors would be written into it.
 TEST(Simulator, TraceNeverTakesAStandardDescriptor)
 {
 	const Seen seen = simulate({}, [] {
 		close(STDIN_FILENO);
 		close(STDOUT_FILENO);
+		close(STDERR_FILENO);
 		const std::array<std::int32_t, 1> robots{1};
 		startCommunication(robots.data(), 1);
-		const bool free = fcntl(STDIN_FILENO, F_GETFD) < 0 && fcntl(STDOUT_FILENO, F_GETFD) < 0;
+		const bool free = fcntl(STDIN_FILENO, F_GETFD) < 0 && fcntl(STDOUT_FILENO, F_GETFD) < 0 &&
+		                  fcntl(STDERR_FILENO, F_GETFD) < 0;
 		stopCommunication();
 		return std::string(free ? "free" : "taken");
 	});
 	EXPECT_EQ(seen.result, "free");
 	EXPECT_EQ(seen.trace, "startCommunication([1], 1)\nstopCommunication()\n");
+}
+
+} // namespace
+
+namespace {
+
+// 64 addresses are the most, both in startCommunication and offline.
+TEST(Simulator, SixtyFourAddressesAccepted)
+{
+	const Seen seen = simulate(
+	        {{"TOVRIK_SIM_OFFLINE", addressList(64).c_str()}, {"TOVRIK_SIM_LATENCY_US", "0"}}, [] {
+		        std::array<std::int32_t, 64> robots{};
+		        for (std::size_t i = 0; i < robots.size(); ++i)
+			        robots.at(i) = static_cast<std::int32_t>(i + 1);
+		        startCommunication(robots.data(), 64);
+		        const std::string results = std::to_string(waitForUpdate(64, 0));
+		        stopCommunication();
+		        return results;
+	        });
+	EXPECT_EQ(seen.result, "1");
+	EXPECT_EQ(seen.err, "");
+	EXPECT_EQ(seen.trace.rfind("startCommunication([1, 2, ", 0), 0U) << seen.trace;
+	EXPECT_NE(seen.trace.find(", 64], 64)\nwaitForUpdate(64, 0) -> 1\nstopCommunication()\n"),
+	          std::string::npos)
+	        << seen.trace;
+}
+
+const std::function<std::string()> startAndStop = [] {
+	const std::array<std::int32_t, 1> robots{1};
+	startCommunication(robots.data(), 1);
+	stopCommunication();
+	return std::string();
+};
+
+// The trace is appended to: what an earlier run left stays.
+TEST(Simulator, TraceAppendedNotTruncated)
+{
+	const Seen seen = simulate({}, startAndStop,
+	                           [](const std::string &trace) { std::ofstream(trace) << "earlier run\n"; });
+	EXPECT_EQ(seen.trace, "earlier run\nstartCommunication([1], 1)\nstopCommunication()\n");
+}
+
+// A FIFO that nobody reads fails at once, with one message, instead of
+// holding up the caller until a reader comes.
+TEST(Simulator, TraceFifoWithoutReaderDoesNotHang)
+{
+	std::string path;
+	const Seen seen = simulate({}, startAndStop, [&](const std::string &trace) {
+		path = trace;
+		mkfifo(trace.c_str(), 0600);
+	});
+	EXPECT_EQ(seen.status, 0);
+	EXPECT_EQ(seen.err, "tovrik-sim: TOVRIK_SIM_TRACE: cannot open '" + path +
+	                            "': No such device or address; no trace is written\n");
 }
 
 } // namespace

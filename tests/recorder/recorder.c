@@ -7,8 +7,9 @@
  * Like the real library, its waitForUpdate result is 8 bits wide and the rest
  * of the return register is undefined; here the upper bits are set on
  * purpose, so a caller that looks at more than 8 bits takes every robot for
- * unreachable. RECORDER_OMIT, set to an operation's number below, leaves it out, to build a
- * library that lacks it.
+ * unreachable. For an unreachable robot the low byte is the address's own
+ * (1 where that is 0), so that results such as 2, 0x80 and 0xff occur too. RECORDER_OMIT, set to an
+ * operation's number below, leaves it out, to build a library that lacks it.
  */
 #include <stdarg.h>
 #include <stdint.h>
@@ -94,7 +95,7 @@ EXPORT int waitForUpdate(int32_t robotAddress, int32_t timeout)
 		return 0x5a00;
 	const struct timespec pause = {timeout / 1000000, (long)(timeout % 1000000) * 1000L};
 	nanosleep(&pause, NULL);
-	return 0x5a01;
+	return 0x5a00 | ((robotAddress & 0xff) != 0 ? (robotAddress & 0xff) : 1);
 }
 #endif
 
