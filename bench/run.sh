@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds back-ir in Release and a plain C yardstick of the same dialogue, then
-# prints, for a run with all four robots answering and one with all four
-# unreachable: the median wall time of repeated runs, the whole process's
-# instruction count (valgrind --tool=callgrind) and its peak resident memory
-# (/usr/bin/time), each beside what is expected. Exits 1 if a figure misses.
+# Builds back-ir with the release preset, in a folder of its own, and a plain
+# C yardstick of the same dialogue with the same hardening flags, then prints,
+# for a run with all four robots answering and one with all four unreachable:
+# the median wall time of repeated runs, the whole process's instruction count
+# (valgrind --tool=callgrind) and its peak resident memory (/usr/bin/time),
+# each beside what is expected; and what immediate binding (-z now) costs the
+# yardstick in instructions against lazy binding. Exits 1 if a figure misses.
+# Needs valgrind and GNU time (Debian packages valgrind and time).
 # usage: bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,11 +15,20 @@ for tool in valgrind /usr/bin/time cc; do
 	command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
 done
 
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-build=build/release
-cc -O3 -DNDEBUG -I robot-library bench/yardstick.c -o "$build/bin/yardstick" \
-	-L "$build/lib/back-ir" -l pc-side-tovrik-library -Wl,--enable-new-dtags,-rpath,'$ORIGIN/../lib/back-ir'
+build=build/bench
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build" >/dev/null
+private=lib/back-ir
+for folder in "$build"/lib/*/back-ir; do
+	[ -d "$folder" ] && private=${folder#"$build"/}
+done
+yardstick() { # OUTPUT BINDING
+	cc -O3 -DNDEBUG -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2 -fPIE -pie \
+		-I robot-library bench/yardstick.c -o "$build/bin/$1" -L "$build/$private" -l pc-side-tovrik-library \
+		-Wl,--enable-new-dtags,-rpath,"\$ORIGIN/../$private",-z,relro,-z,"$2"
+}
+yardstick yardstick now
+yardstick yardstick-lazy lazy
 
 input='201 202 203 204'
 inputFile=$build/bench-input
@@ -78,5 +90,9 @@ for offline in "" all; do
 		[ "$ok" = 1 ] || missed=1
 	done
 done
+now=$(instructions "$build/bin/yardstick" "")
+lazy=$(instructions "$build/bin/yardstick-lazy" "")
+printf '%-16s %-14s %12s %12s  %s\n' "all answering" "instructions" "" "$lazy" \
+	"C yardstick with lazy binding: immediate binding costs $((now - lazy)) instructions"
 echo "($runs runs answering, 5 unreachable; input: $input; $(nproc) cores)"
 exit "$missed"

@@ -4,7 +4,8 @@
 // robot that is offline, unknown, or slower than the time-out makes
 // waitForUpdate wait the whole time-out and fail. Set up through the
 // environment, read once at the first call:
-//   TOVRIK_SIM_OFFLINE     comma-separated addresses that never answer, or "all"
+//   TOVRIK_SIM_OFFLINE     at most 64 comma-separated addresses that never
+//                          answer, or "all"
 //   TOVRIK_SIM_LATENCY_US  how long a robot takes to answer, in microseconds
 //   TOVRIK_SIM_TRACE       a file that gets one line per call, appended at once
 // Misuse (a call out of order, an address array changed since the start) is
@@ -89,13 +90,14 @@ __attribute__((format(printf, 2, 3))) void note(Line kind, const char *format, .
 		writeAll(sim.traceFd, line.data(), length);
 }
 
-// Parses the whole of [first, last) as an optionally negative decimal number
-// in the signed 32-bit range. Written out rather than std::from_chars, whose
-// templates an unoptimised build would export from this library.
+// Parses the whole of [first, last) as an optionally signed decimal number
+// in the signed 32-bit range, the syntax back-ir takes for an address.
+// Written out rather than std::from_chars, whose templates an unoptimised
+// build would export from this library.
 bool parseNumber(const char *first, const char *last, std::int32_t &value)
 {
 	const bool negative = first != last && *first == '-';
-	if (negative)
+	if (first != last && (*first == '-' || *first == '+'))
 		++first;
 	if (first == last)
 		return false;

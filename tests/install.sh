@@ -9,22 +9,27 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
-for file in bin/back-ir share/man/man1/back-ir.1 lib/back-ir/libpc-side-tovrik-library.so; do
+private=lib/$(gcc -print-multiarch 2>/dev/null || true)/back-ir
+[ -d "$work/usr/$private" ] || private=lib/back-ir
+for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright share/doc/back-ir/changelog.gz \
+	"$private/libpc-side-tovrik-library.so"; do
 	[ -f "$work/usr/$file" ] || fail "$file not installed"
 done
 program=$work/usr/bin/back-ir
-readelf -d "$program" | grep -qF '(RUNPATH)            Library runpath: [$ORIGIN/../lib/back-ir]' ||
+readelf -d "$program" | grep -qF "(RUNPATH)            Library runpath: [\$ORIGIN/../$private]" ||
 	fail "RUNPATH: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
+gzip -dc "$work/usr/share/man/man1/back-ir.1.gz" | grep -qF "$(echo "$work/usr/$private" | sed 's/-/\\-/g')" ||
+	fail "the man page does not name $work/usr/$private"
 
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 loaded=$(env -i LD_TRACE_LOADED_OBJECTS=1 "$program" | grep pc-side-tovrik-library)
 case $loaded in
-*"=> $work/usr/bin/../lib/back-ir/libpc-side-tovrik-library.so "*) ;;
+*"=> $work/usr/bin/../$private/libpc-side-tovrik-library.so "*) ;;
 *) fail "loads $loaded" ;;
 esac
 printf '201 202 203 204\n' | env -i TOVRIK_SIM_OFFLINE=202 TOVRIK_SIM_TRACE=trace "$program" >out
 printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 202\r\n' >expected
 cmp out expected || fail "unexpected output: $(od -c out)"
 [ "$(wc -l <trace)" -eq 10 ] || fail "trace: $(cat trace)"
-echo "install: installed back-ir runs against $work/usr/lib/back-ir"
+echo "install: installed back-ir runs against $work/usr/$private"

@@ -1,25 +1,93 @@
 #!/bin/sh
-# Makes the Debian package and checks its files and metadata.
-# usage: package.sh BUILD
+# Makes the Debian package and checks it.
+#   contents: its files and metadata; then, as root and where no back-ir is
+#             installed yet, installs it with dpkg -i, runs it and removes it
+#             with dpkg -r without a trace; otherwise unpacks it with
+#             dpkg-deb -x and runs the unpacked back-ir from another folder.
+#   checks:   lintian finds nothing, and hardening-check passes on the
+#             packaged binaries.
+# usage: package.sh BUILD contents|checks [LIBRARY-FOLDER]
+#   (LIBRARY-FOLDER: the build is against the library there, not the simulator)
 set -eu
-build=$1
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+build=$1 mode=$2 libraryFolder=${3:-}
+tools="cpack dpkg-deb dpkg-shlibdeps file"
+[ "$mode" = checks ] && tools="$tools lintian hardening-check"
+for tool in $tools; do
 	command -v "$tool" >/dev/null || { echo "package: $tool missing, skipped"; exit 77; }
 done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed=
+cleanup() {
+	[ -z "$installed" ] || dpkg -r back-ir >/dev/null 2>&1 || true
+	rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 	fail "cpack failed: $(cat "$work/cpack.log")"
 deb=$(ls "$work"/*.deb)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+simulator=usr/lib/$multiarch/back-ir/libpc-side-tovrik-library.so
+mkdir "$work/root" "$work/elsewhere"
+dpkg-deb -x "$deb" "$work/root"
+
+if [ "$mode" = checks ]; then
+	# --pedantic shows the information tags as well; only the hardening
+	# ones count, beside every error and warning.
+	tags=$(lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+	found=$(printf '%s\n' "$tags" | grep -E '^(E|W): |^I: [^ ]+ hardening-' || true)
+	[ -z "$found" ] || fail "lintian: $found"
+	binaries=$work/root/usr/bin/back-ir
+	[ -n "$libraryFolder" ] || binaries="$binaries $work/root/$simulator"
+	# The C library's start files in Debian 12 carry no control-flow
+	# protection mark, so no program linked against them can.
+	# shellcheck disable=SC2086
+	report=$(hardening-check --nocfprotection $binaries 2>&1) || fail "hardening-check: $report"
+	echo "package: lintian found nothing; hardening-check passed on$(printf ' %s' $binaries | sed "s|$work/root||g")"
+	exit 0
+fi
+
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | sort)
-for file in ./usr/bin/back-ir ./usr/lib/back-ir/libpc-side-tovrik-library.so ./usr/share/man/man1/back-ir.1; do
+expected="./usr/bin/back-ir ./usr/share/man/man1/back-ir.1.gz ./usr/share/doc/back-ir/copyright ./usr/share/doc/back-ir/changelog.gz"
+[ -n "$libraryFolder" ] || expected="$expected ./$simulator"
+for file in $expected; do
 	printf '%s\n' "$files" | grep -qxF "$file" || fail "$file missing from $(basename "$deb"): $files"
 done
+if [ -n "$libraryFolder" ]; then
+	printf '%s\n' "$files" | grep -q tovrik && fail "the simulator is packaged in a build against $libraryFolder"
+	readelf -d "$work/root/usr/bin/back-ir" | grep -qE 'R(UN)?PATH' && fail "the packaged back-ir names a folder of the build machine"
+fi
 [ "$(dpkg-deb -f "$deb" Package)" = back-ir ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
-[ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "no Version"
+[ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n '1s/^back-ir \([^ ]*\) .*/\1/p' "$(dirname "$0")/../NEWS")" ] ||
+	fail "Version $(dpkg-deb -f "$deb" Version) is not the newest in NEWS"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>=' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
-dpkg-deb -f "$deb" Depends | grep -q 'tovrik' && fail "Depends names the private simulator"
-echo "package: $(basename "$deb") holds $(printf '%s\n' "$files" | grep -c -v '/$') files; Depends: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q 'tovrik' && fail "Depends names the robot library"
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|postrm|triggers' && fail "maintainer scripts or triggers packaged"
+
+# Where the package can be installed for real, it is; otherwise the
+# unpacked copy is run.
+root=$work/root
+if [ "$(id -u)" -eq 0 ] && [ -z "$libraryFolder" ] && ! dpkg -s back-ir >/dev/null 2>&1; then
+	dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
+	installed=yes
+	root=
+fi
+cd "$work/elsewhere"
+printf '1 2 3 4\n' | env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${libraryFolder:+LD_LIBRARY_PATH=$libraryFolder} \
+	"$root/usr/bin/back-ir" >out 2>err || fail "back-ir failed: $(cat err)"
+printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 3\r\n' >expected
+cmp -s out expected || fail "unexpected output: $(od -c out)"
+if [ -n "$installed" ]; then
+	dpkg -r back-ir >"$work/dpkg.log" 2>&1 || fail "dpkg -r: $(cat "$work/dpkg.log")"
+	installed=
+	dpkg -s back-ir >/dev/null 2>&1 && fail "dpkg still knows back-ir after dpkg -r: $(dpkg -s back-ir)"
+	for path in $expected "./usr/lib/$multiarch/back-ir" ./usr/share/doc/back-ir; do
+		[ ! -e "${path#.}" ] || fail "${path#.} left after dpkg -r"
+	done
+	how="installed with dpkg -i, ran and removed with dpkg -r"
+else
+	how="unpacked with dpkg-deb -x and ran"
+fi
+echo "package: $(basename "$deb") holds $(printf '%s\n' "$files" | grep -c -v '/$') files; Depends: $(dpkg-deb -f "$deb" Depends); $how"

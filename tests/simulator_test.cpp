@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Simulator, TraceHasOneLinePerCallWithResults)
 {
-	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", "-7,2"}, {"TOVRIK_SIM_LATENCY_US", "0"}}, [] {
+	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", "-7,+2"}, {"TOVRIK_SIM_LATENCY_US", "+0"}}, [] {
 		const std::array<std::int32_t, 3> robots{-7, 2, 5};
 		startCommunication(robots.data(), 3);
 		std::string results;
@@ -294,8 +294,11 @@ const std::string &addressList(int count)
 	static std::array<std::string, 66> lists;
 	std::string &list = lists.at(static_cast<std::size_t>(count));
 	if (list.empty())
-		for (int i = 1; i <= count; ++i)
-			list += (i > 1 ? "," : "") + std::to_string(i);
+		for (int i = 1; i <= count; ++i) {
+			if (i > 1)
+				list += ',';
+			list += std::to_string(i);
+		}
 	return list;
 }
 
@@ -312,6 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                         Setting{"offline_empty_item", "TOVRIK_SIM_OFFLINE", "1,,2", offlineMessage},
                         Setting{"offline_trailing_comma", "TOVRIK_SIM_OFFLINE", "1,", offlineMessage},
                         Setting{"offline_not_a_number", "TOVRIK_SIM_OFFLINE", "one", offlineMessage},
+                        Setting{"offline_sign_alone", "TOVRIK_SIM_OFFLINE", "1,+", offlineMessage},
+                        Setting{"offline_two_signs", "TOVRIK_SIM_OFFLINE", "+-1", offlineMessage},
                         Setting{"offline_all_with_more", "TOVRIK_SIM_OFFLINE", "allx", offlineMessage},
                         Setting{"offline_above_int32", "TOVRIK_SIM_OFFLINE", "2147483648", offlineMessage},
                         Setting{"offline_below_int32", "TOVRIK_SIM_OFFLINE", "-2147483649", offlineMessage},
