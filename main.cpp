@@ -9,7 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <poll.h>
 #include <unistd.h>
 #endif
@@ -144,19 +149,31 @@ Entry readAddress(std::int32_t &address)
 	return Entry::rejected;
 }
 
+// The reason a write to standard output failed. Windows' C runtime reports
+// a pipe whose reader has gone as EINVAL; the system's own error tells.
+int writeFailure()
+{
+#ifdef _WIN32
+	const DWORD error = GetLastError();
+	if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
+		return EPIPE;
+#endif
+	return errno != 0 ? errno : EIO;
+}
+
 // Pushes out what is buffered for standard output, so that a prompt is seen
 // before its entry is read and a failure line is not held back during the
 // next wait. printed is the result of the write before it, which fails by
-// itself when standard output is unbuffered. The first error is kept for the
-// report at the end; the run goes on.
+// itself when standard output is unbuffered; errno was cleared before it.
+// The error flag is asked too, since a C runtime may report a failed flush
+// as a success. The first error is kept for the report at the end; the run
+// goes on.
 void flushOutput(int printed, int &writeError)
 {
-	if (printed >= 0) {
-		errno = 0;
+	if (printed >= 0)
 		printed = std::fflush(stdout);
-	}
-	if (printed < 0 && writeError == 0)
-		writeError = errno != 0 ? errno : EIO;
+	if ((printed < 0 || std::ferror(stdout) != 0) && writeError == 0)
+		writeError = writeFailure();
 }
 
 } // namespace
@@ -173,6 +190,14 @@ int main(int /*argc*/, char ** /*argv*/)
 #endif
 #ifdef SIGXFSZ
 	std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+	// The texts carry their own line ends, CR LF on standard output and LF on
+	// standard error; in text mode the C runtime would make each LF a CR LF
+	// of its own. Standard input may stay in text mode: a CR is a blank to
+	// the entry reading anyway.
+	_setmode(_fileno(stdout), _O_BINARY);
+	_setmode(_fileno(stderr), _O_BINARY);
 #endif
 
 	std::array<std::int32_t, robotCount> robotAddress{};
@@ -214,9 +239,8 @@ int main(int /*argc*/, char ** /*argv*/)
 	}
 	stopCommunication();
 
+	errno = 0;
 	flushOutput(0, writeError);
-	if (writeError == 0 && std::ferror(stdout) != 0)
-		writeError = EIO;
 	if (writeError != 0) {
 		std::fprintf(stderr, "back-ir: cannot write standard output: %s\n",
 		             std::strerror(writeError));

@@ -13,17 +13,20 @@
 // output, which belongs to the program's own dialogue.
 
 #include <array>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "pc-side-tovrik-library.h"
+#include "platform.h"
+
+#if defined(__GNUC__)
+#define PRINTF_FORMAT(formatAt, argumentsAt) __attribute__((__format__(__printf__, formatAt, argumentsAt)))
+#else
+#define PRINTF_FORMAT(formatAt, argumentsAt)
+#endif
 
 namespace {
 
@@ -35,7 +38,7 @@ enum class Phase { idle, open, closed };
 // Plain data, zero-initialised at load time: the library has no constructors.
 struct Link {
 	bool configured;
-	int traceFd;
+	platform::Trace trace;
 	std::int32_t latencyUs;
 	bool allOffline;
 	int offlineCount;
@@ -49,25 +52,12 @@ struct Link {
 
 Link sim;
 
-void writeAll(int fd, const char *text, std::size_t length)
-{
-	while (length > 0) {
-		const ssize_t n = write(fd, text, length);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			return;
-		text += n;
-		length -= static_cast<std::size_t>(n);
-	}
-}
-
 enum class Line { call, problem };
 
 // Appends one line to the trace, with a single write, so that what was traced
 // survives a crash of the process that follows. A problem is also reported
 // on standard error. A line too long for the buffer is cut, never overrun.
-__attribute__((format(printf, 2, 3))) void note(Line kind, const char *format, ...)
+PRINTF_FORMAT(2, 3) void note(Line kind, const char *format, ...)
 {
 	constexpr const char *tracePrefix = "error: ";
 	std::array<char, 1024> line{};
@@ -83,11 +73,11 @@ __attribute__((format(printf, 2, 3))) void note(Line kind, const char *format, .
 	line[length++] = '\n';
 	if (kind == Line::problem) {
 		constexpr const char *errorPrefix = "tovrik-sim: ";
-		writeAll(STDERR_FILENO, errorPrefix, std::strlen(errorPrefix));
-		writeAll(STDERR_FILENO, line.data() + start, length - start);
+		platform::writeError(errorPrefix, std::strlen(errorPrefix));
+		platform::writeError(line.data() + start, length - start);
 	}
-	if (sim.configured && sim.traceFd >= 0)
-		writeAll(sim.traceFd, line.data(), length);
+	if (sim.configured && sim.trace != platform::noTrace)
+		platform::writeTrace(sim.trace, line.data(), length);
 }
 
 // Parses the whole of [first, last) as an optionally signed decimal number
@@ -166,36 +156,16 @@ void readLatency()
 	sim.latencyUs = latency;
 }
 
-// The trace descriptor is kept above 2, so that with a standard stream closed
-// the program's dialogue can never land in the trace, nor the trace on the
-// console. It is opened without blocking, so that a FIFO nobody reads fails
-// at once instead of holding up the program; the lines are then written with
-// blocking writes, so that none is lost to a slow reader.
 void openTrace()
 {
-	sim.traceFd = -1;
+	sim.trace = platform::noTrace;
 	const char *path = std::getenv("TOVRIK_SIM_TRACE");
 	if (path == nullptr || *path == '\0')
 		return;
-	int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-	if (fd >= 0) {
-		const int flags = fcntl(fd, F_GETFL);
-		if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-			close(fd);
-			fd = -1;
-		}
-	}
-	if (fd >= 0 && fd <= STDERR_FILENO) {
-		const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-		close(fd);
-		fd = high;
-	}
-	if (fd < 0) {
-		note(Line::problem, "TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written", path,
-		     std::strerror(errno));
-		return;
-	}
-	sim.traceFd = fd;
+	std::array<char, 256> why{};
+	sim.trace = platform::openTrace(path, why);
+	if (sim.trace == platform::noTrace)
+		note(Line::problem, "TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written", path, why.data());
 }
 
 void configure()
@@ -253,26 +223,9 @@ bool isOffline(std::int32_t address)
 	return false;
 }
 
-// Sleeps the whole time even when signals interrupt it.
-void sleepMicroseconds(std::int32_t us)
-{
-	timespec deadline{};
-	clock_gettime(CLOCK_MONOTONIC, &deadline);
-	deadline.tv_sec += us / 1000000;
-	deadline.tv_nsec += static_cast<long>(us % 1000000) * 1000L;
-	if (deadline.tv_nsec >= 1000000000L) {
-		deadline.tv_sec += 1;
-		deadline.tv_nsec -= 1000000000L;
-	}
-	while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-	}
-}
-
 } // namespace
 
-#pragma GCC visibility push(default)
-
-void startCommunication(const std::int32_t *robotAddress, int robotCount)
+void TOVRIK_CALL startCommunication(const std::int32_t *robotAddress, int robotCount)
 {
 	configure();
 	if (robotAddress == nullptr || robotCount < 0 || robotCount > maxRobots) {
@@ -300,7 +253,7 @@ void startCommunication(const std::int32_t *robotAddress, int robotCount)
 		sim.known[static_cast<std::size_t>(i)] = robotAddress[i];
 }
 
-void turnOnBackIR(std::int32_t robotAddress)
+void TOVRIK_CALL turnOnBackIR(std::int32_t robotAddress)
 {
 	configure();
 	note(Line::call, "turnOnBackIR(%d)", robotAddress);
@@ -308,7 +261,7 @@ void turnOnBackIR(std::int32_t robotAddress)
 		checkLive("turnOnBackIR");
 }
 
-std::uint8_t waitForUpdate(std::int32_t robotAddress, std::int32_t timeout)
+std::uint8_t TOVRIK_CALL waitForUpdate(std::int32_t robotAddress, std::int32_t timeout)
 {
 	configure();
 	if (!isOpen("waitForUpdate")) {
@@ -318,13 +271,13 @@ std::uint8_t waitForUpdate(std::int32_t robotAddress, std::int32_t timeout)
 	checkLive("waitForUpdate");
 	const std::int32_t limit = timeout < 0 ? 0 : timeout;
 	const bool answers = isKnown(robotAddress) && !isOffline(robotAddress) && sim.latencyUs <= limit;
-	sleepMicroseconds(answers ? sim.latencyUs : limit);
+	platform::sleepMicroseconds(answers ? sim.latencyUs : limit);
 	const std::uint8_t result = answers ? 0 : 1;
 	note(Line::call, "waitForUpdate(%d, %d) -> %d", robotAddress, timeout, result);
 	return result;
 }
 
-void stopCommunication(void)
+void TOVRIK_CALL stopCommunication(void)
 {
 	configure();
 	note(Line::call, "stopCommunication()");
@@ -333,5 +286,3 @@ void stopCommunication(void)
 	checkLive("stopCommunication");
 	sim.phase = Phase::closed;
 }
-
-#pragma GCC visibility pop

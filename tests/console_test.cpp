@@ -49,6 +49,8 @@ bool readUntil(int fd, std::string &screen, const std::string &expected)
 
 TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 {
+	if (windowsProgram())
+		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal";
 	const std::string folder = freshFolder("back-ir-console");
 	ASSERT_FALSE(folder.empty());
 	const std::string trace = folder + "/trace";

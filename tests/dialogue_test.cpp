@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 
 #include "run.hpp"
 
@@ -249,6 +250,24 @@ std::vector<Row> rows()
 	};
 }
 
+// The rows that cannot hold for a Windows back-ir under Wine, and why.
+const char *skippedUnderWine(const std::string &row)
+{
+	static const std::map<std::string, const char *> reasons{
+	        {"standard_input_closed_calls_nothing",
+	         "Windows has no closed descriptor 0: the C runtime gets no handle and reports 'Invalid argument'"},
+	        {"standard_input_a_folder_calls_nothing",
+	         "a folder cannot be a Windows program's standard input: the C runtime reports 'Invalid argument'"},
+	        {"unbuffered_full_output_runs_through_then_fails",
+	         "stdbuf's preloaded library cannot reach the Windows C runtime's buffering"},
+	        {"file_size_limit_runs_through_then_fails",
+	         "a file-size limit is a POSIX resource limit: its SIGXFSZ ends Wine itself, which a Windows program "
+	         "cannot ignore"},
+	};
+	const auto found = reasons.find(row);
+	return found == reasons.end() ? nullptr : found->second;
+}
+
 void PrintTo(const Row &row, std::ostream *os)
 {
 	*os << row.name;
@@ -259,6 +278,8 @@ class Dialogue : public testing::TestWithParam<Row> {};
 TEST_P(Dialogue, Matches)
 {
 	const Row &row = GetParam();
+	if (const char *why = windowsProgram() ? skippedUnderWine(row.name) : nullptr; why != nullptr)
+		GTEST_SKIP() << "under Wine: " << why;
 	if (row.output == Output::fullUnbuffered && !std::filesystem::exists(stdbufLibrary))
 		GTEST_SKIP() << stdbufLibrary << " (coreutils) is missing";
 	Invocation invocation;
@@ -314,6 +335,8 @@ class Interrupt : public testing::TestWithParam<int> {};
 
 TEST_P(Interrupt, EndsDuringTheWaitWithoutStopCommunication)
 {
+	if (windowsProgram() && GetParam() == SIGINT)
+		GTEST_SKIP() << "under Wine: SIGINT does not reach a Windows program without a console as Ctrl+C";
 	Invocation invocation;
 	invocation.input = "1 2 3 4\n";
 	invocation.unreachable = "all";
@@ -360,6 +383,8 @@ TEST(Memory, BoundedWhateverTheTokenLength)
 // implementation of the library in a folder of its own takes its place.
 TEST(Library, LdLibraryPathPutsAnotherImplementationInPlace)
 {
+	if (windowsProgram())
+		GTEST_SKIP() << "LD_LIBRARY_PATH is the Linux loader's; Windows finds the DLL beside back-ir.exe";
 	Invocation invocation;
 	invocation.input = "5 6 7 8\n";
 	invocation.env = {"LD_LIBRARY_PATH=" RECORDER_DIR, "RECORDER_LOG=trace", "RECORDER_UNREACHABLE=6"};

@@ -128,7 +128,7 @@ long peakKb(pid_t pid)
 		for (std::string word; words >> word;)
 			args.push_back(word);
 	}
-	args.emplace_back(BACK_IR);
+	args.emplace_back(program());
 	args.insert(args.end(), invocation.args.begin(), invocation.args.end());
 	std::vector<char *> argv = pointers(args);
 	// The wrapper is looked up on this process's PATH, not the scrubbed one.
@@ -309,6 +309,18 @@ bool wrapped()
 {
 	const char *wrapper = std::getenv("BACK_IR_WRAPPER");
 	return wrapper != nullptr && *wrapper != '\0';
+}
+
+std::string program()
+{
+	const char *chosen = std::getenv("BACK_IR_PROGRAM");
+	return chosen != nullptr && *chosen != '\0' ? chosen : BACK_IR;
+}
+
+bool windowsProgram()
+{
+	const std::string path = program();
+	return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
 }
 
 std::vector<std::string> libraryEnv(const std::string &trace, const std::string &unreachable)

@@ -55,6 +55,12 @@ struct Invocation {
 // that every run of the program goes through.
 bool wrapped();
 
+// BACK_IR_PROGRAM, when set, is the program to run in place of the back-ir
+// of this build: a Windows build's back-ir.exe, say, with Wine as the
+// wrapper.
+std::string program();
+bool windowsProgram(); // the program is a Windows one, run under Wine
+
 struct Outcome {
 	std::string out;
 	std::string err;

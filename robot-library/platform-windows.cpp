@@ -1,0 +1,122 @@
+// The simulator's platform parts on Windows.
+
+#include <cstdio>
+#include <windows.h>
+
+#include "platform.h"
+
+namespace platform {
+
+namespace {
+
+void writeAll(HANDLE handle, const char *text, std::size_t length)
+{
+	while (length > 0) {
+		DWORD written = 0;
+		const DWORD chunk = length > 65536 ? 65536 : static_cast<DWORD>(length);
+		if (WriteFile(handle, text, chunk, &written, nullptr) == 0 || written == 0)
+			return;
+		text += written;
+		length -= written;
+	}
+}
+
+bool isStandard(HANDLE handle)
+{
+	for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+		if (GetStdHandle(which) == handle)
+			return true;
+	return false;
+}
+
+// The system's wording of an error, without the full stop and line end it
+// ends with.
+void describe(DWORD error, std::array<char, 256> &why)
+{
+	const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+	                               error, 0, why.data(), static_cast<DWORD>(why.size()), nullptr);
+	std::size_t length = n;
+	while (length > 0 && (why[length - 1] == '\r' || why[length - 1] == '\n' || why[length - 1] == '.'))
+		--length;
+	if (length == 0)
+		length = static_cast<std::size_t>(std::snprintf(why.data(), why.size(), "error %lu", error));
+	why[length < why.size() ? length : why.size() - 1] = '\0';
+}
+
+} // namespace
+
+// Opened for appending only, so that each write lands at the end, shared
+// for reading and writing, and not inherited. A handle whose value a closed
+// standard stream still names is replaced by a copy, so that the program's
+// dialogue can never land in the trace.
+Trace openTrace(const char *path, std::array<char, 256> &why)
+{
+	SECURITY_ATTRIBUTES notInherited{sizeof notInherited, nullptr, FALSE};
+	HANDLE handle = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+	                            &notInherited, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (handle != INVALID_HANDLE_VALUE && isStandard(handle)) {
+		HANDLE copy = INVALID_HANDLE_VALUE;
+		if (DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
+		                    DUPLICATE_SAME_ACCESS) == 0)
+			copy = INVALID_HANDLE_VALUE;
+		CloseHandle(handle);
+		handle = copy;
+	}
+	if (handle == INVALID_HANDLE_VALUE) {
+		describe(GetLastError(), why);
+		return noTrace;
+	}
+	return reinterpret_cast<Trace>(handle);
+}
+
+void writeTrace(Trace trace, const char *text, std::size_t length)
+{
+	writeAll(reinterpret_cast<HANDLE>(trace), text, length);
+}
+
+void writeError(const char *text, std::size_t length)
+{
+	const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+	if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
+		writeAll(handle, text, length);
+}
+
+// A high-resolution waitable timer where the system has one (Windows 10
+// 1803 and later), an ordinary one otherwise, waits for all but the last
+// two milliseconds; the rest is spent yielding, with the performance
+// counter telling when the time is up. Neither rounds the wait to the
+// scheduler's tick, and it never ends early.
+void sleepMicroseconds(std::int32_t us)
+{
+	LARGE_INTEGER frequency{}, now{};
+	QueryPerformanceFrequency(&frequency);
+	QueryPerformanceCounter(&now);
+	const LONGLONG deadline = now.QuadPart + (static_cast<LONGLONG>(us) * frequency.QuadPart + 999999) / 1000000;
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+	HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+	if (timer == nullptr)
+		timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+	for (;;) {
+		QueryPerformanceCounter(&now);
+		const LONGLONG left = deadline - now.QuadPart;
+		if (left <= 0)
+			break;
+		const LONGLONG leftUs = left * 1000000 / frequency.QuadPart;
+		if (timer != nullptr && leftUs > 2000) {
+			// Relative due time, in units of 100 ns, negative.
+			LARGE_INTEGER due{};
+			due.QuadPart = -(leftUs - 2000) * 10;
+			if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) != 0) {
+				WaitForSingleObject(timer, INFINITE);
+				continue;
+			}
+		}
+		SwitchToThread();
+	}
+	if (timer != nullptr)
+		CloseHandle(timer);
+}
+
+} // namespace platform
