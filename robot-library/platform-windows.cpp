@@ -1,6 +1,7 @@
 // The simulator's platform parts on Windows.
 
 #include <cstdio>
+#include <initializer_list>
 #include <windows.h>
 
 #include "platform.h"
@@ -52,8 +53,9 @@ void describe(DWORD error, std::array<char, 256> &why)
 Trace openTrace(const char *path, std::array<char, 256> &why)
 {
 	SECURITY_ATTRIBUTES notInherited{sizeof notInherited, nullptr, FALSE};
-	HANDLE handle = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-	                            &notInherited, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+	HANDLE handle =
+	        CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+	                    &notInherited, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 	if (handle != INVALID_HANDLE_VALUE && isStandard(handle)) {
 		HANDLE copy = INVALID_HANDLE_VALUE;
 		if (DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
@@ -91,11 +93,13 @@ void sleepMicroseconds(std::int32_t us)
 	LARGE_INTEGER frequency{}, now{};
 	QueryPerformanceFrequency(&frequency);
 	QueryPerformanceCounter(&now);
-	const LONGLONG deadline = now.QuadPart + (static_cast<LONGLONG>(us) * frequency.QuadPart + 999999) / 1000000;
+	const LONGLONG deadline =
+	        now.QuadPart + (static_cast<LONGLONG>(us) * frequency.QuadPart + 999999) / 1000000;
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
-	HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+	HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+	                                      TIMER_ALL_ACCESS);
 	if (timer == nullptr)
 		timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
 	for (;;) {

@@ -22,11 +22,14 @@
 #include "pc-side-tovrik-library.h"
 #include "platform.h"
 
+// An attribute, which no function could stand for.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage)
 #if defined(__GNUC__)
 #define PRINTF_FORMAT(formatAt, argumentsAt) __attribute__((__format__(__printf__, formatAt, argumentsAt)))
 #else
 #define PRINTF_FORMAT(formatAt, argumentsAt)
 #endif
+// NOLINTEND(cppcoreguidelines-macro-usage)
 
 namespace {
 
@@ -165,7 +168,8 @@ void openTrace()
 	std::array<char, 256> why{};
 	sim.trace = platform::openTrace(path, why);
 	if (sim.trace == platform::noTrace)
-		note(Line::problem, "TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written", path, why.data());
+		note(Line::problem, "TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written", path,
+		     why.data());
 }
 
 void configure()

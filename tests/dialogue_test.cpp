@@ -254,14 +254,15 @@ std::vector<Row> rows()
 const char *skippedUnderWine(const std::string &row)
 {
 	static const std::map<std::string, const char *> reasons{
-	        {"standard_input_closed_calls_nothing",
-	         "Windows has no closed descriptor 0: the C runtime gets no handle and reports 'Invalid argument'"},
-	        {"standard_input_a_folder_calls_nothing",
-	         "a folder cannot be a Windows program's standard input: the C runtime reports 'Invalid argument'"},
+	        {"standard_input_closed_calls_nothing", "Windows has no closed descriptor 0: the C runtime "
+	                                                "gets no handle and reports 'Invalid argument'"},
+	        {"standard_input_a_folder_calls_nothing", "a folder cannot be a Windows program's standard "
+	                                                  "input: the C runtime reports 'Invalid argument'"},
 	        {"unbuffered_full_output_runs_through_then_fails",
 	         "stdbuf's preloaded library cannot reach the Windows C runtime's buffering"},
 	        {"file_size_limit_runs_through_then_fails",
-	         "a file-size limit is a POSIX resource limit: its SIGXFSZ ends Wine itself, which a Windows program "
+	         "a file-size limit is a POSIX resource limit: its SIGXFSZ ends Wine itself, which a Windows "
+	         "program "
 	         "cannot ignore"},
 	};
 	const auto found = reasons.find(row);
@@ -336,7 +337,8 @@ class Interrupt : public testing::TestWithParam<int> {};
 TEST_P(Interrupt, EndsDuringTheWaitWithoutStopCommunication)
 {
 	if (windowsProgram() && GetParam() == SIGINT)
-		GTEST_SKIP() << "under Wine: SIGINT does not reach a Windows program without a console as Ctrl+C";
+		GTEST_SKIP()
+		        << "under Wine: SIGINT does not reach a Windows program without a console as Ctrl+C";
 	Invocation invocation;
 	invocation.input = "1 2 3 4\n";
 	invocation.unreachable = "all";
@@ -384,7 +386,8 @@ TEST(Memory, BoundedWhateverTheTokenLength)
 TEST(Library, LdLibraryPathPutsAnotherImplementationInPlace)
 {
 	if (windowsProgram())
-		GTEST_SKIP() << "LD_LIBRARY_PATH is the Linux loader's; Windows finds the DLL beside back-ir.exe";
+		GTEST_SKIP()
+		        << "LD_LIBRARY_PATH is the Linux loader's; Windows finds the DLL beside back-ir.exe";
 	Invocation invocation;
 	invocation.input = "5 6 7 8\n";
 	invocation.env = {"LD_LIBRARY_PATH=" RECORDER_DIR, "RECORDER_LOG=trace", "RECORDER_UNREACHABLE=6"};

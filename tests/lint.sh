@@ -11,9 +11,9 @@ files=$(git ls-files '*.c' '*.cpp' '*.h' '*.hpp')
 clang-format --dry-run --Werror $files
 # One file a run: clang-tidy 14's va_list check carries state from one file
 # into the next and then reports a va_start'ed list as uninitialised.
-for file in main.cpp robot-library/simulator.cpp; do
+for file in main.cpp robot-library/simulator.cpp robot-library/platform-posix.cpp; do
 	clang-tidy --quiet -p "$build" "$file" 2>/dev/null
 done
 cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
-	--std=c++20 --quiet -I robot-library main.cpp robot-library/simulator.cpp
+	--std=c++20 --quiet -I robot-library main.cpp robot-library/simulator.cpp robot-library/platform-posix.cpp
 echo "lint: clang-format, clang-tidy and cppcheck found nothing"
