@@ -5,6 +5,6 @@
 
 int main(void)
 {
-	void (*volatile operation)(void) = (void (*)(void)) & OPERATION;
+	void (*volatile operation)(void) = (void (*)(void))OPERATION;
 	return operation == 0;
 }
