@@ -6,6 +6,10 @@
 
 #include "platform.h"
 
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
 namespace platform {
 
 namespace {
@@ -95,9 +99,6 @@ void sleepMicroseconds(std::int32_t us)
 	QueryPerformanceCounter(&now);
 	const LONGLONG deadline =
 	        now.QuadPart + (static_cast<LONGLONG>(us) * frequency.QuadPart + 999999) / 1000000;
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
 	HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
 	                                      TIMER_ALL_ACCESS);
 	if (timer == nullptr)

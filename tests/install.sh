@@ -1,16 +1,14 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs the installed back-ir
 # from another folder: it must find the simulator installed beside it.
-# usage: install.sh BUILD
+# usage: install.sh BUILD PRIVATE-LIBDIR   (the simulator's folder below the prefix)
 set -eu
-build=$1
+build=$1 private=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
-private=lib/$(gcc -print-multiarch 2>/dev/null || true)/back-ir
-[ -d "$work/usr/$private" ] || private=lib/back-ir
 for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright share/doc/back-ir/changelog.gz \
 	"$private/libpc-side-tovrik-library.so"; do
 	[ -f "$work/usr/$file" ] || fail "$file not installed"

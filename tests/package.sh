@@ -6,10 +6,11 @@
 #             dpkg-deb -x and runs the unpacked back-ir from another folder.
 #   checks:   lintian finds nothing, and hardening-check passes on the
 #             packaged binaries.
-# usage: package.sh BUILD contents|checks [LIBRARY-FOLDER]
-#   (LIBRARY-FOLDER: the build is against the library there, not the simulator)
+# usage: package.sh BUILD contents|checks PRIVATE-LIBDIR [LIBRARY-FOLDER]
+#   (PRIVATE-LIBDIR: the simulator's folder below /usr; LIBRARY-FOLDER: the
+#   build is against the library there, not the simulator)
 set -eu
-build=$1 mode=$2 libraryFolder=${3:-}
+build=$1 mode=$2 private=$3 libraryFolder=${4:-}
 tools="cpack dpkg-deb dpkg-shlibdeps file"
 [ "$mode" = checks ] && tools="$tools lintian hardening-check"
 for tool in $tools; do
@@ -27,8 +28,7 @@ fail() { echo "package: $*" >&2; exit 1; }
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 	fail "cpack failed: $(cat "$work/cpack.log")"
 deb=$(ls "$work"/*.deb)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
-simulator=usr/lib/$multiarch/back-ir/libpc-side-tovrik-library.so
+simulator=usr/$private/libpc-side-tovrik-library.so
 mkdir "$work/root" "$work/elsewhere"
 dpkg-deb -x "$deb" "$work/root"
 
@@ -83,7 +83,7 @@ if [ -n "$installed" ]; then
 	dpkg -r back-ir >"$work/dpkg.log" 2>&1 || fail "dpkg -r: $(cat "$work/dpkg.log")"
 	installed=
 	dpkg -s back-ir >/dev/null 2>&1 && fail "dpkg still knows back-ir after dpkg -r: $(dpkg -s back-ir)"
-	for path in $expected "./usr/lib/$multiarch/back-ir" ./usr/share/doc/back-ir; do
+	for path in $expected "./usr/$private" ./usr/share/doc/back-ir; do
 		[ ! -e "${path#.}" ] || fail "${path#.} left after dpkg -r"
 	done
 	how="installed with dpkg -i, ran and removed with dpkg -r"
