@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,137 @@ constexpr std::int32_t updateTimeout = 100000;
 constexpr std::size_t quoteLength = 32;
 
 enum class Entry { accepted, rejected, ended, failed };
+
+// ---- What differs between systems ----
+
+enum class Ready { toRead, toWrite };
+
+// Returns once the descriptor can be read or written without blocking, or
+// has failed, which the next read or write then reports. On Windows, where
+// the C runtime has no such wait, a short sleep keeps a retry from spinning.
+void waitUntilReady(int fd, Ready ready)
+{
+#ifdef _WIN32
+	(void)fd;
+	(void)ready;
+	Sleep(1);
+#else
+	pollfd wanted{fd, static_cast<short>(ready == Ready::toRead ? POLLIN : POLLOUT), 0};
+	while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+	}
+#endif
+}
+
+int descriptor(FILE *stream)
+{
+#ifdef _WIN32
+	return _fileno(stream);
+#else
+	return fileno(stream);
+#endif
+}
+
+// One write of at most length bytes: the count written, or -1 and errno.
+long writeSome(int fd, const char *text, std::size_t length)
+{
+#ifdef _WIN32
+	return _write(fd, text, length > 65536 ? 65536U : static_cast<unsigned>(length));
+#else
+	return static_cast<long>(write(fd, text, length));
+#endif
+}
+
+// The reason a write failed. Windows' C runtime reports a pipe whose reader
+// has gone as EINVAL; the system's own error tells.
+int writeFailure()
+{
+#ifdef _WIN32
+	const DWORD error = GetLastError();
+	if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
+		return EPIPE;
+#endif
+	return errno != 0 ? errno : EIO;
+}
+
+// Windows: the texts carry their own line ends, CR LF on standard output and
+// LF on standard error, which text mode would turn into CR CR LF and CR LF.
+// A pipe or file on standard input is read byte for byte, as elsewhere: text
+// mode would end it at the first Ctrl+Z byte. A console keeps its text mode,
+// in which Ctrl+Z at the start of a line ends the input.
+void useBinaryStreams()
+{
+#ifdef _WIN32
+	_setmode(_fileno(stdout), _O_BINARY);
+	_setmode(_fileno(stderr), _O_BINARY);
+	DWORD mode = 0;
+	if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == 0)
+		_setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
+
+// ---- Writing ----
+
+// Writes the whole text. Output that another program left non-blocking is
+// waited for until it can be written, and an interrupted or short write goes
+// on where it stopped, so that no byte is dropped; the descriptor's flags
+// stay as they were. Returns 0, or the reason of a failure of another kind.
+int writeAll(int fd, const char *text, std::size_t length)
+{
+	while (length > 0) {
+		errno = 0;
+		const long n = writeSome(fd, text, length);
+		if (n > 0) {
+			text += n;
+			length -= static_cast<std::size_t>(n);
+		} else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+			waitUntilReady(fd, Ready::toWrite);
+		} else if (n == 0 || errno != EINTR) {
+			return n == 0 ? EIO : writeFailure();
+		}
+	}
+	return 0;
+}
+
+// Formats one text into a buffer that holds the longest of them and writes
+// it out to the stream's descriptor, past the C library's buffer, which a
+// failed write would empty. Returns what writeAll returns.
+[[gnu::format(printf, 2, 3)]] int say(FILE *stream, const char *format, ...)
+{
+	std::array<char, 512> text{};
+	std::va_list args;
+	va_start(args, format);
+	const int n = std::vsnprintf(text.data(), text.size(), format, args);
+	va_end(args);
+	if (n < 0)
+		return EINVAL;
+	const auto length = static_cast<std::size_t>(n) < text.size() ? static_cast<std::size_t>(n)
+	                                                               : text.size() - 1;
+	return writeAll(descriptor(stream), text.data(), length);
+}
+
+// Windows closes a console window that it opened for the program (a
+// double-click, start) the moment the program ends, and the report with it.
+// When this is the only process on its console and the dialogue is on it,
+// one line asks the operator to press Enter first. What was typed ahead is
+// dropped, so that only a fresh Enter closes the window.
+void holdWindowOpen()
+{
+#ifdef _WIN32
+	const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+	DWORD mode = 0;
+	std::array<DWORD, 2> processes{};
+	if (GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1 ||
+	    GetConsoleMode(in, &mode) == 0 || GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0)
+		return;
+	say(stdout, "\r\nPress Enter to close this window.");
+	FlushConsoleInputBuffer(in);
+	std::array<char, 256> line{};
+	DWORD n = 0;
+	ReadFile(in, line.data(), static_cast<DWORD>(line.size()), &n, nullptr);
+#endif
+}
+
+// ---- Reading ----
 
 constexpr bool isBlank(int c)
 {
@@ -59,15 +191,15 @@ void reportRejected(const std::array<char, quoteLength> &kept, std::size_t lengt
 		}
 	}
 	if (length > quoteLength)
-		std::fprintf(stderr,
-		             "back-ir: '%s...' (%zu bytes) is not a robot address: "
-		             "expected a decimal integer from -2147483648 to 2147483647\n",
-		             quoted.data(), length);
+		say(stderr,
+		    "back-ir: '%s...' (%llu bytes) is not a robot address: "
+		    "expected a decimal integer from -2147483648 to 2147483647\n",
+		    quoted.data(), static_cast<unsigned long long>(length));
 	else
-		std::fprintf(stderr,
-		             "back-ir: '%s' is not a robot address: "
-		             "expected a decimal integer from -2147483648 to 2147483647\n",
-		             quoted.data());
+		say(stderr,
+		    "back-ir: '%s' is not a robot address: "
+		    "expected a decimal integer from -2147483648 to 2147483647\n",
+		    quoted.data());
 }
 
 // Reads one byte of standard input. Input that another program left
@@ -85,13 +217,8 @@ int nextByte()
 		if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
 			return c;
 		std::clearerr(stdin);
-#ifndef _WIN32
-		if (error != EINTR) {
-			pollfd readable{STDIN_FILENO, POLLIN, 0};
-			while (poll(&readable, 1, -1) < 0 && errno == EINTR) {
-			}
-		}
-#endif
+		if (error != EINTR)
+			waitUntilReady(descriptor(stdin), Ready::toRead);
 	}
 }
 
@@ -99,8 +226,11 @@ int nextByte()
 // whole, an optionally signed decimal integer in the signed 32-bit range is
 // stored in address, and the blank after it is left for the next read, as
 // "%d" would leave it. Any other token is reported and the rest of its line
-// dropped. The value is accumulated digit by digit and saturates, so a token
-// of any length costs a fixed amount of memory and never overflows.
+// dropped, up to an LF or a CR, whichever comes first: a terminal in raw mode
+// or a serial console ends its lines with CR alone, and the message then
+// comes as soon as the line is ended. The value is accumulated digit by digit
+// and saturates, so a token of any length costs a fixed amount of memory and
+// never overflows.
 Entry readAddress(std::int32_t &address)
 {
 	int c = 0;
@@ -141,7 +271,7 @@ Entry readAddress(std::int32_t &address)
 		return Entry::accepted;
 	}
 
-	while (c != EOF && c != '\n')
+	while (c != EOF && c != '\n' && c != '\r')
 		c = nextByte();
 	if (c == EOF && std::ferror(stdin) != 0)
 		return Entry::failed;
@@ -149,31 +279,12 @@ Entry readAddress(std::int32_t &address)
 	return Entry::rejected;
 }
 
-// The reason a write to standard output failed. Windows' C runtime reports
-// a pipe whose reader has gone as EINVAL; the system's own error tells.
-int writeFailure()
+// Ends the run with the given exit status, once the operator has seen the
+// report.
+int finish(int status)
 {
-#ifdef _WIN32
-	const DWORD error = GetLastError();
-	if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
-		return EPIPE;
-#endif
-	return errno != 0 ? errno : EIO;
-}
-
-// Pushes out what is buffered for standard output, so that a prompt is seen
-// before its entry is read and a failure line is not held back during the
-// next wait. printed is the result of the write before it, which fails by
-// itself when standard output is unbuffered; errno was cleared before it.
-// The error flag is asked too, since a C runtime may report a failed flush
-// as a success. The first error is kept for the report at the end; the run
-// goes on.
-void flushOutput(int printed, int &writeError)
-{
-	if (printed >= 0)
-		printed = std::fflush(stdout);
-	if ((printed < 0 || std::ferror(stdout) != 0) && writeError == 0)
-		writeError = writeFailure();
+	holdWindowOpen();
+	return status;
 }
 
 } // namespace
@@ -191,22 +302,19 @@ int main(int /*argc*/, char ** /*argv*/)
 #ifdef SIGXFSZ
 	std::signal(SIGXFSZ, SIG_IGN);
 #endif
-#ifdef _WIN32
-	// The texts carry their own line ends, CR LF on standard output and LF on
-	// standard error; in text mode the C runtime would make each LF a CR LF
-	// of its own. Standard input may stay in text mode: a CR is a blank to
-	// the entry reading anyway.
-	_setmode(_fileno(stdout), _O_BINARY);
-	_setmode(_fileno(stderr), _O_BINARY);
-#endif
+	useBinaryStreams();
 
 	std::array<std::int32_t, robotCount> robotAddress{};
+	// The first failure to write standard output, reported at the end; the
+	// run goes on. A failure to write standard error changes nothing.
 	int writeError = 0;
+	auto keep = [&writeError](int error) {
+		if (writeError == 0)
+			writeError = error;
+	};
 
 	for (std::uint32_t k = 0; k < robotCount;) {
-		errno = 0;
-		const int printed = std::printf("\r\nInsert the robot address %d: ", static_cast<int>(k));
-		flushOutput(printed, writeError);
+		keep(say(stdout, "\r\nInsert the robot address %d: ", static_cast<int>(k)));
 		switch (readAddress(robotAddress[k])) {
 		case Entry::accepted:
 			++k;
@@ -214,37 +322,33 @@ int main(int /*argc*/, char ** /*argv*/)
 		case Entry::rejected:
 			break;
 		case Entry::ended:
-			std::fprintf(stderr,
-			             "back-ir: input ended after %u of %u robot addresses; "
-			             "nothing was sent to the robots\n",
-			             k, robotCount);
-			return 1;
-		case Entry::failed:
-			std::fprintf(stderr,
-			             "back-ir: cannot read standard input: %s; "
-			             "%u of %u robot addresses entered, nothing was sent to the robots\n",
-			             std::strerror(errno), k, robotCount);
-			return 1;
+			say(stderr,
+			    "back-ir: input ended after %u of %u robot addresses; "
+			    "nothing was sent to the robots\n",
+			    k, robotCount);
+			return finish(1);
+		case Entry::failed: {
+			const int error = errno;
+			say(stderr,
+			    "back-ir: cannot read standard input: %s; "
+			    "%u of %u robot addresses entered, nothing was sent to the robots\n",
+			    std::strerror(error), k, robotCount);
+			return finish(1);
+		}
 		}
 	}
 
 	startCommunication(robotAddress.data(), static_cast<int>(robotCount));
 	for (std::uint32_t k = 0; k < robotCount; ++k) {
 		turnOnBackIR(robotAddress[k]);
-		if (waitForUpdate(robotAddress[k], updateTimeout) != 0) {
-			errno = 0;
-			const int printed = std::printf("cannot reach robot %d\r\n", robotAddress[k]);
-			flushOutput(printed, writeError);
-		}
+		if (waitForUpdate(robotAddress[k], updateTimeout) != 0)
+			keep(say(stdout, "cannot reach robot %d\r\n", robotAddress[k]));
 	}
 	stopCommunication();
 
-	errno = 0;
-	flushOutput(0, writeError);
 	if (writeError != 0) {
-		std::fprintf(stderr, "back-ir: cannot write standard output: %s\n",
-		             std::strerror(writeError));
-		return 1;
+		say(stderr, "back-ir: cannot write standard output: %s\n", std::strerror(writeError));
+		return finish(1);
 	}
-	return 0;
+	return finish(0);
 }

@@ -1,9 +1,11 @@
 // The simulator's platform parts on POSIX systems.
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform.h"
@@ -12,27 +14,44 @@ namespace platform {
 
 namespace {
 
-void writeAll(int fd, const char *text, std::size_t length)
+// Writes the whole text; a descriptor that another program left
+// non-blocking is waited for. Returns 0 or the reason of the failure.
+int writeAll(int fd, const char *text, std::size_t length)
 {
 	while (length > 0) {
 		const ssize_t n = write(fd, text, length);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			return;
-		text += n;
-		length -= static_cast<std::size_t>(n);
+		if (n > 0) {
+			text += n;
+			length -= static_cast<std::size_t>(n);
+		} else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+			pollfd writable{fd, POLLOUT, 0};
+			while (poll(&writable, 1, -1) < 0 && errno == EINTR) {
+			}
+		} else if (n == 0 || errno != EINTR) {
+			return n == 0 ? EIO : errno;
+		}
 	}
+	return 0;
+}
+
+void describe(int error, Why &why)
+{
+	std::strncpy(why.data(), std::strerror(error), why.size() - 1);
 }
 
 } // namespace
+
+const char *variable(const char *name)
+{
+	return std::getenv(name);
+}
 
 // The descriptor is kept above 2, so that with a standard stream closed the
 // program's dialogue can never land in the trace, nor the trace on the
 // console. It is opened without blocking, so that a FIFO nobody reads fails
 // at once instead of holding up the program; the lines are then written with
 // blocking writes, so that none is lost to a slow reader.
-Trace openTrace(const char *path, std::array<char, 256> &why)
+Trace openTrace(const char *path, Why &why)
 {
 	int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
 	if (fd >= 0) {
@@ -48,15 +67,18 @@ Trace openTrace(const char *path, std::array<char, 256> &why)
 		fd = high;
 	}
 	if (fd < 0) {
-		std::strncpy(why.data(), std::strerror(errno), why.size() - 1);
+		describe(errno, why);
 		return noTrace;
 	}
 	return fd;
 }
 
-void writeTrace(Trace trace, const char *text, std::size_t length)
+bool writeTrace(Trace trace, const char *text, std::size_t length, Why &why)
 {
-	writeAll(static_cast<int>(trace), text, length);
+	const int error = writeAll(static_cast<int>(trace), text, length);
+	if (error != 0)
+		describe(error, why);
+	return error == 0;
 }
 
 void writeError(const char *text, std::size_t length)

@@ -1,6 +1,7 @@
 // The simulator's platform parts on Windows.
 
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <windows.h>
 
@@ -14,16 +15,20 @@ namespace platform {
 
 namespace {
 
-void writeAll(HANDLE handle, const char *text, std::size_t length)
+// Writes the whole text. Returns 0 or the system's error.
+DWORD writeAll(HANDLE handle, const char *text, std::size_t length)
 {
 	while (length > 0) {
 		DWORD written = 0;
 		const DWORD chunk = length > 65536 ? 65536 : static_cast<DWORD>(length);
-		if (WriteFile(handle, text, chunk, &written, nullptr) == 0 || written == 0)
-			return;
+		if (WriteFile(handle, text, chunk, &written, nullptr) == 0)
+			return GetLastError();
+		if (written == 0)
+			return ERROR_WRITE_FAULT;
 		text += written;
 		length -= written;
 	}
+	return 0;
 }
 
 bool isStandard(HANDLE handle)
@@ -36,7 +41,7 @@ bool isStandard(HANDLE handle)
 
 // The system's wording of an error, without the full stop and line end it
 // ends with.
-void describe(DWORD error, std::array<char, 256> &why)
+void describe(DWORD error, Why &why)
 {
 	const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
 	                               error, 0, why.data(), static_cast<DWORD>(why.size()), nullptr);
@@ -48,18 +53,61 @@ void describe(DWORD error, std::array<char, 256> &why)
 	why[length < why.size() ? length : why.size() - 1] = '\0';
 }
 
+// path converted from UTF-8 to the system's wide characters, in memory
+// that the caller frees; nullptr if that fails.
+wchar_t *wide(const char *path)
+{
+	const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+	auto *converted = n > 0 ? static_cast<wchar_t *>(std::malloc(sizeof(wchar_t) * static_cast<std::size_t>(n)))
+	                        : nullptr;
+	if (converted != nullptr && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, converted, n) != n) {
+		std::free(converted);
+		converted = nullptr;
+	}
+	return converted;
+}
+
 } // namespace
+
+// Read with the wide-character API, so that a value outside the ANSI code
+// page, a path most of all, arrives whole. The simulator reads each of its
+// variables once; the converted value is kept for the process.
+const char *variable(const char *name)
+{
+	std::array<wchar_t, 64> wideName{};
+	for (std::size_t i = 0; name[i] != '\0' && i + 1 < wideName.size(); ++i)
+		wideName[i] = static_cast<wchar_t>(name[i]);
+	const DWORD size = GetEnvironmentVariableW(wideName.data(), nullptr, 0);
+	if (size == 0)
+		return nullptr;
+	auto *value = static_cast<wchar_t *>(std::malloc(sizeof(wchar_t) * size));
+	char *converted = nullptr;
+	if (value != nullptr && GetEnvironmentVariableW(wideName.data(), value, size) + 1 == size) {
+		const int n = WideCharToMultiByte(CP_UTF8, 0, value, -1, nullptr, 0, nullptr, nullptr);
+		converted = n > 0 ? static_cast<char *>(std::malloc(static_cast<std::size_t>(n))) : nullptr;
+		if (converted != nullptr)
+			WideCharToMultiByte(CP_UTF8, 0, value, -1, converted, n, nullptr, nullptr);
+	}
+	std::free(value);
+	return converted;
+}
 
 // Opened for appending only, so that each write lands at the end, shared
 // for reading and writing, and not inherited. A handle whose value a closed
 // standard stream still names is replaced by a copy, so that the program's
 // dialogue can never land in the trace.
-Trace openTrace(const char *path, std::array<char, 256> &why)
+Trace openTrace(const char *path, Why &why)
 {
+	wchar_t *widePath = wide(path);
+	if (widePath == nullptr) {
+		describe(ERROR_NO_UNICODE_TRANSLATION, why);
+		return noTrace;
+	}
 	SECURITY_ATTRIBUTES notInherited{sizeof notInherited, nullptr, FALSE};
 	HANDLE handle =
-	        CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+	        CreateFileW(widePath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
 	                    &notInherited, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+	std::free(widePath);
 	if (handle != INVALID_HANDLE_VALUE && isStandard(handle)) {
 		HANDLE copy = INVALID_HANDLE_VALUE;
 		if (DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
@@ -75,9 +123,12 @@ Trace openTrace(const char *path, std::array<char, 256> &why)
 	return reinterpret_cast<Trace>(handle);
 }
 
-void writeTrace(Trace trace, const char *text, std::size_t length)
+bool writeTrace(Trace trace, const char *text, std::size_t length, Why &why)
 {
-	writeAll(reinterpret_cast<HANDLE>(trace), text, length);
+	const DWORD error = writeAll(reinterpret_cast<HANDLE>(trace), text, length);
+	if (error != 0)
+		describe(error, why);
+	return error == 0;
 }
 
 void writeError(const char *text, std::size_t length)

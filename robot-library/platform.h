@@ -12,15 +12,23 @@ namespace platform {
 using Trace = std::intptr_t;
 constexpr Trace noTrace = -1;
 
-// Opens the file at path for appending, shared with other processes that
-// read or write it meanwhile, not inherited by child processes, and never
-// taking the place of a standard stream. On failure returns noTrace and the
-// reason in why.
-Trace openTrace(const char *path, std::array<char, 256> &why);
+// The reason of a failure, in the system's words.
+using Why = std::array<char, 256>;
+
+// The value of an environment variable, in UTF-8, or nullptr when it is not
+// set. It stays valid for as long as the process runs.
+const char *variable(const char *name);
+
+// Opens the file at path (UTF-8) for appending, shared with other processes
+// that read or write it meanwhile, not inherited by child processes, and
+// never taking the place of a standard stream. On failure returns noTrace
+// and the reason in why.
+Trace openTrace(const char *path, Why &why);
 
 // Appends one line to the trace with a single write, so that lines from
 // several writers never interleave and what was written survives a crash.
-void writeTrace(Trace trace, const char *text, std::size_t length);
+// On failure returns false and the reason in why.
+bool writeTrace(Trace trace, const char *text, std::size_t length, Why &why);
 
 // Writes to standard error; a failure is not reported anywhere.
 void writeError(const char *text, std::size_t length);

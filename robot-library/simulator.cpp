@@ -16,7 +16,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "pc-side-tovrik-library.h"
@@ -42,6 +41,8 @@ enum class Phase { idle, open, closed };
 struct Link {
 	bool configured;
 	platform::Trace trace;
+	const char *tracePath;
+	bool traceLost;
 	std::int32_t latencyUs;
 	bool allOffline;
 	int offlineCount;
@@ -56,6 +57,27 @@ struct Link {
 Link sim;
 
 enum class Line { call, problem };
+
+// A trace line that cannot be written is reported once, on standard error
+// only; the calls go on, and so does the trace, which may catch up once the
+// reason has gone (a file system with room again, say).
+void writeTraceLine(const char *text, std::size_t length)
+{
+	platform::Why why{};
+	if (platform::writeTrace(sim.trace, text, length, why) || sim.traceLost)
+		return;
+	sim.traceLost = true;
+	std::array<char, 1024> message{};
+	const int n = std::snprintf(message.data(), message.size(),
+	                            "tovrik-sim: TOVRIK_SIM_TRACE: cannot write '%s': %s; the trace is incomplete\n",
+	                            sim.tracePath, why.data());
+	std::size_t end = n < 0 ? 0 : static_cast<std::size_t>(n);
+	if (end >= message.size()) {
+		end = message.size() - 1;
+		message[end - 1] = '\n';
+	}
+	platform::writeError(message.data(), end);
+}
 
 // Appends one line to the trace, with a single write, so that what was traced
 // survives a crash of the process that follows. A problem is also reported
@@ -80,7 +102,7 @@ PRINTF_FORMAT(2, 3) void note(Line kind, const char *format, ...)
 		platform::writeError(line.data() + start, length - start);
 	}
 	if (sim.configured && sim.trace != platform::noTrace)
-		platform::writeTrace(sim.trace, line.data(), length);
+		writeTraceLine(line.data(), length);
 }
 
 // Parses the whole of [first, last) as an optionally signed decimal number
@@ -110,7 +132,7 @@ bool parseNumber(const char *first, const char *last, std::int32_t &value)
 
 void readOffline()
 {
-	const char *value = std::getenv("TOVRIK_SIM_OFFLINE");
+	const char *value = platform::variable("TOVRIK_SIM_OFFLINE");
 	if (value == nullptr)
 		return;
 	if (std::strcmp(value, "all") == 0) {
@@ -145,7 +167,7 @@ void readOffline()
 void readLatency()
 {
 	sim.latencyUs = defaultLatencyUs;
-	const char *value = std::getenv("TOVRIK_SIM_LATENCY_US");
+	const char *value = platform::variable("TOVRIK_SIM_LATENCY_US");
 	if (value == nullptr)
 		return;
 	std::int32_t latency = 0;
@@ -162,10 +184,11 @@ void readLatency()
 void openTrace()
 {
 	sim.trace = platform::noTrace;
-	const char *path = std::getenv("TOVRIK_SIM_TRACE");
+	const char *path = platform::variable("TOVRIK_SIM_TRACE");
 	if (path == nullptr || *path == '\0')
 		return;
-	std::array<char, 256> why{};
+	platform::Why why{};
+	sim.tracePath = path;
 	sim.trace = platform::openTrace(path, why);
 	if (sim.trace == platform::noTrace)
 		note(Line::problem, "TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written", path,

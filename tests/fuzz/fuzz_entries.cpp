@@ -87,7 +87,7 @@ Expected expect(const std::uint8_t *data, std::size_t size)
 			continue;
 		}
 		++e.errorLines;
-		while (end < size && data[end] != '\n')
+		while (end < size && data[end] != '\n' && data[end] != '\r')
 			++end;
 		i = end < size ? end + 1 : size;
 	}
@@ -110,6 +110,17 @@ std::size_t countLines(const char *text, std::size_t length)
 	for (std::size_t i = 0; i < length; ++i)
 		lines += text[i] == '\n' ? 1 : 0;
 	return lines;
+}
+
+// What was written to the file, which is then closed.
+std::string contents(FILE *file)
+{
+	std::string text;
+	std::rewind(file);
+	for (int c = 0; (c = std::getc(file)) != EOF;)
+		text += static_cast<char>(c);
+	std::fclose(file);
+	return text;
 }
 
 } // namespace
@@ -141,12 +152,11 @@ extern "C" void stopCommunication(void)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
 	calls.clear();
+	// back-ir writes to its streams' descriptors, so they are files.
 	FILE *in = size > 0 ? fmemopen(const_cast<std::uint8_t *>(data), size, "r")
 	                    : std::fopen("/dev/null", "r");
-	char *out = nullptr, *err = nullptr;
-	std::size_t outLength = 0, errLength = 0;
-	FILE *outStream = open_memstream(&out, &outLength);
-	FILE *errStream = open_memstream(&err, &errLength);
+	FILE *outStream = std::tmpfile();
+	FILE *errStream = std::tmpfile();
 	if (in == nullptr || outStream == nullptr || errStream == nullptr)
 		std::abort();
 	FILE *const savedIn = stdin, *const savedOut = stdout, *const savedErr = stderr;
@@ -158,21 +168,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	stdout = savedOut;
 	stderr = savedErr;
 	std::fclose(in);
-	std::fclose(outStream);
-	std::fclose(errStream);
+	const std::string got = contents(outStream);
+	const std::string err = contents(errStream);
 
 	const Expected e = expect(data, size);
-	const std::string got(out, outLength);
-	const std::size_t errorLines = countLines(err, errLength);
+	const std::size_t errorLines = countLines(err.data(), err.size());
 	if (status != e.status || got != e.out || calls != e.calls || errorLines != e.errorLines) {
 		std::fprintf(stderr,
 		             "contract broken: status %d (expected %d), %zu error lines (expected %zu)\n"
 		             "calls:\n%s\nexpected calls:\n%s\nstandard error:\n%.*s\n",
 		             status, e.status, errorLines, e.errorLines, calls.c_str(), e.calls.c_str(),
-		             static_cast<int>(errLength), err);
+		             static_cast<int>(err.size()), err.data());
 		std::abort();
 	}
-	std::free(out);
-	std::free(err);
 	return 0;
 }
