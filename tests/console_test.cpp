@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -47,55 +48,151 @@ bool readUntil(int fd, std::string &screen, const std::string &expected)
 	return true;
 }
 
+// Terminal settings: no echo and no output processing, so that the screen
+// holds exactly the bytes that the utility wrote, CR LF included.
+termios rawMode(bool canonical, bool flowControl)
+{
+	termios mode{};
+	cfmakeraw(&mode);
+	if (canonical)
+		mode.c_lflag |= ICANON;
+	mode.c_iflag |= ICRNL | (flowControl ? IXON : 0);
+	mode.c_cc[VSTOP] = '\x13';  // Ctrl+S
+	mode.c_cc[VSTART] = '\x11'; // Ctrl+Q
+	return mode;
+}
+
+struct Console {
+	int master = -1;
+	pid_t pid = -1;
+	std::string folder;
+	std::string trace;
+};
+
+// Starts back-ir on a new pseudo-terminal in a fresh folder. In the child,
+// before the program starts: standard input is made non-blocking (which, on
+// a terminal, standard output shares) as a program before it may have left
+// it, SIGHUP is ignored (as under nohup), and standard error goes to a file.
+Console start(const termios &mode, bool nonBlocking, bool noHangUp, bool errorToFile)
+{
+	Console console;
+	console.folder = freshFolder("back-ir-console");
+	console.trace = console.folder + "/trace";
+	termios settings = mode;
+	console.pid = forkpty(&console.master, nullptr, &settings, nullptr);
+	if (console.pid == 0) {
+		if (chdir(console.folder.c_str()) != 0)
+			_exit(127);
+		if (nonBlocking && fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) < 0)
+			_exit(127);
+		if (noHangUp)
+			std::signal(SIGHUP, SIG_IGN);
+		if (errorToFile) {
+			const int fd = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+			if (fd < 0 || dup2(fd, STDERR_FILENO) < 0)
+				_exit(127);
+			close(fd);
+		}
+		std::vector<std::string> env = libraryEnv(console.trace, "203");
+		std::vector<char *> envp = pointers(env);
+		std::string path = program();
+		char *const argv[] = {path.data(), nullptr};
+		execve(path.c_str(), argv, envp.data());
+		_exit(127);
+	}
+	return console;
+}
+
+// Gives the program two seconds to end, then hangs up the terminal, which
+// ends one that still waits for input; returns the exit status.
+int finish(Console &console)
+{
+	int status = 0;
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+	pid_t ended = 0;
+	while ((ended = waitpid(console.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+		usleep(1000);
+	close(console.master);
+	if (ended == 0)
+		waitpid(console.pid, &status, 0);
+	std::filesystem::remove_all(console.folder);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+#define SKIP_WITHOUT_A_TERMINAL(console)                                                           \
+	if (windowsProgram())                                                                      \
+		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal"; \
+	if ((console).pid < 0) {                                                                   \
+		std::filesystem::remove_all((console).folder);                                     \
+		GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);                    \
+	}
+
 TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 {
 	if (windowsProgram())
 		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal";
-	const std::string folder = freshFolder("back-ir-console");
-	ASSERT_FALSE(folder.empty());
-	const std::string trace = folder + "/trace";
-
-	// No echo and no output processing: the screen holds exactly the bytes
-	// that the utility wrote, CR LF included.
-	termios mode{};
-	cfmakeraw(&mode);
-	mode.c_lflag |= ICANON;
-	mode.c_iflag |= ICRNL;
-	int master = -1;
-	const pid_t pid = forkpty(&master, nullptr, &mode, nullptr);
-	if (pid < 0) {
-		std::filesystem::remove_all(folder);
-		GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);
-	}
-	if (pid == 0) {
-		if (chdir(folder.c_str()) != 0)
-			_exit(127);
-		std::vector<std::string> env = libraryEnv(trace, "203");
-		std::vector<char *> envp = pointers(env);
-		char *const argv[] = {const_cast<char *>(BACK_IR), nullptr};
-		execve(BACK_IR, argv, envp.data());
-		_exit(127);
-	}
+	Console console = start(rawMode(true, false), false, false, false);
+	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
 	const int addresses[] = {201, 202, 203, 204};
 	for (unsigned k = 0; k < 4; ++k) {
-		ASSERT_TRUE(readUntil(master, screen, prompt(k)))
+		ASSERT_TRUE(readUntil(console.master, screen, prompt(k)))
 		        << "prompt " << k << " not shown; screen: " << screen;
-		EXPECT_FALSE(std::filesystem::exists(trace)) << "library called before entry " << k;
+		EXPECT_FALSE(std::filesystem::exists(console.trace)) << "library called before entry " << k;
 		const std::string entry = std::to_string(addresses[k]) + "\n";
-		ASSERT_EQ(write(master, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
+		ASSERT_EQ(write(console.master, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
 	}
-	EXPECT_TRUE(readUntil(master, screen, failure(203))) << "screen: " << screen;
-	int status = 0;
-	waitpid(pid, &status, 0);
-	close(master);
+	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
+	EXPECT_EQ(readFile(console.trace), calls({201, 202, 203, 204}, {203}));
+	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
-	EXPECT_EQ(readFile(trace), calls({201, 202, 203, 204}, {203}));
-	std::filesystem::remove_all(folder);
+// The operator stops the output (Ctrl+S) of a terminal that another program
+// left non-blocking, types the four addresses, and lets the output go on
+// (Ctrl+Q): every prompt and the failure line still reach the screen.
+TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
+{
+	if (windowsProgram())
+		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal";
+	Console console = start(rawMode(true, true), true, false, false);
+	SKIP_WITHOUT_A_TERMINAL(console);
+
+	std::string screen;
+	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
+	const std::string typed = "\x13" "201 202 203 204\n";
+	ASSERT_EQ(write(console.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+	EXPECT_FALSE(readUntil(console.master, screen, failure(203))) << "output was not stopped";
+	ASSERT_EQ(write(console.master, "\x11", 1), 1);
+	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
+	EXPECT_EQ(finish(console), 0);
+	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
+}
+
+// The terminal hangs up in the middle of the fourth entry, under nohup: the
+// cut token is not taken for an address, and nothing is sent to the robots.
+TEST(Console, HangUpInsideAnEntryIsAReadFailure)
+{
+	if (windowsProgram())
+		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal";
+	Console console = start(rawMode(false, false), false, true, true);
+	SKIP_WITHOUT_A_TERMINAL(console);
+
+	std::string screen;
+	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
+	const std::string typed = "1 2 3 4";
+	ASSERT_EQ(write(console.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+	ASSERT_TRUE(readUntil(console.master, screen, prompt(3))) << "screen: " << screen;
+	const std::string err = console.folder + "/err";
+	close(console.master);
+	int status = 0;
+	waitpid(console.pid, &status, 0);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+	EXPECT_EQ(readFile(err), "back-ir: cannot read standard input: Input/output error; 3 of 4 robot "
+	                         "addresses entered, nothing was sent to the robots\n");
+	EXPECT_FALSE(std::filesystem::exists(console.trace));
+	std::filesystem::remove_all(console.folder);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ struct Row {
 	Output output = Output::pipe;
 	Input in = Input::pipe;
 	Error error = Error::pipe;
+	std::vector<std::string> env = {};
 };
 
 const std::string allPrompts = prompts(0, 3);
@@ -116,6 +117,13 @@ std::vector<Row> rows()
 	         prompts(0, 2) + prompts(2, 3), rejected("'x'"), 0, calls({1, 2, 3, 4})},
 	        {"rejected_token_at_line_end_keeps_next_line", "x\n5 6 7 8\n", "", retry0, rejected("'x'"), 0,
 	         calls({5, 6, 7, 8})},
+	        {"crlf_after_a_rejected_token_keeps_next_line", "x 9\r\n5 6 7 8\r\n", "", retry0,
+	         rejected("'x'"), 0, calls({5, 6, 7, 8})},
+	        // A Ctrl+Z byte is an ordinary byte in a pipe, on Windows as well.
+	        {"ctrl_z_byte_alone_is_rejected_not_the_end", "201 202\n\x1a\n203 204\n", "",
+	         prompts(0, 2) + prompts(2, 3), rejected("'\\x1a'"), 0, calls({201, 202, 203, 204})},
+	        {"ctrl_z_byte_inside_a_token_makes_it_rejected", "201\x1a" "202 203 204\n", "",
+	         prompt(0) + prompt(0), rejected("'201\\x1a" "202'") + ended(0), 1, ""},
 
 	        // Input that arrives piecemeal.
 	        {"each_entry_written_only_after_its_prompt_arrived",
@@ -123,6 +131,19 @@ std::vector<Row> rows()
 	         "203",
 	         allPrompts + failure(203),
 	         "",
+	         0,
+	         calls({201, 202, 203, 204}, {203}),
+	         {},
+	         Output::pipe,
+	         Input::promptPaced},
+	        // CR alone ends a line (a raw terminal, a serial console): the
+	        // refusal comes at the CR, and the next line is the next entry. The
+	        // input is paced, so that waiting for an LF would hang.
+	        {"cr_alone_ends_the_line_of_a_rejected_token",
+	         "201\r2o2\r202\r203\r204\r",
+	         "203",
+	         prompts(0, 1) + prompts(1, 3) + failure(203),
+	         rejected("'2o2'"),
 	         0,
 	         calls({201, 202, 203, 204}, {203}),
 	         {},
@@ -138,6 +159,29 @@ std::vector<Row> rows()
 	         {},
 	         Output::pipe,
 	         Input::trickle},
+
+	        {"non_blocking_input_ending_early_is_an_end_not_a_failure",
+	         "1 2\n",
+	         "",
+	         prompts(0, 2),
+	         ended(2),
+	         1,
+	         "",
+	         {},
+	         Output::pipe,
+	         Input::trickle},
+	        {"read_interrupted_by_a_handler_without_restart_is_retried",
+	         "1 2 3 4\n",
+	         "2",
+	         allPrompts + failure(2),
+	         "",
+	         0,
+	         calls({1, 2, 3, 4}, {2}),
+	         {},
+	         Output::pipe,
+	         Input::late,
+	         Error::pipe,
+	         {"LD_PRELOAD=" INTERRUPTER, "ASAN_OPTIONS=verify_asan_link_order=0"}},
 
 	        // Input that ends before four addresses: nothing is sent to the robots.
 	        {"empty_input_calls_nothing", "", "", prompt(0), ended(0), 1, ""},
@@ -224,6 +268,28 @@ std::vector<Row> rows()
 	         calls({1, 2, 3, 4}, {1, 2, 3, 4}),
 	         {},
 	         Output::sizeLimit},
+	        // Output left non-blocking by another program, full when the
+	        // program starts: it waits until it can write, and loses nothing.
+	        {"non_blocking_output_full_for_a_moment_loses_nothing",
+	         "1 2 3 4\n",
+	         "3",
+	         allPrompts + failure(3),
+	         "",
+	         0,
+	         calls({1, 2, 3, 4}, {3}),
+	         {},
+	         Output::fullForAMoment},
+	        {"non_blocking_error_output_full_for_a_moment_loses_nothing",
+	         "x\n1 2 3 4\n",
+	         "3",
+	         retry0 + failure(3),
+	         rejected("'x'"),
+	         0,
+	         calls({1, 2, 3, 4}, {3}),
+	         {},
+	         Output::pipe,
+	         Input::pipe,
+	         Error::fullForAMoment},
 	        // Standard error that cannot be written changes nothing.
 	        {"full_output_with_error_reader_gone_still_exits_1",
 	         "1 2 3 4\n",
@@ -264,6 +330,8 @@ const char *skippedUnderWine(const std::string &row)
 	         "a file-size limit is a POSIX resource limit: its SIGXFSZ ends Wine itself, which a Windows "
 	         "program "
 	         "cannot ignore"},
+	        {"read_interrupted_by_a_handler_without_restart_is_retried",
+	         "a library preloaded into Wine interrupts Wine's own threads, not the Windows program's reads"},
 	};
 	const auto found = reasons.find(row);
 	return found == reasons.end() ? nullptr : found->second;
@@ -290,6 +358,7 @@ TEST_P(Dialogue, Matches)
 	invocation.out = row.output;
 	invocation.in = row.in;
 	invocation.err = row.error;
+	invocation.env = row.env;
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.out, row.out);
@@ -326,6 +395,43 @@ TEST(Timing, WaitsOnlyInTheLibrary)
 	SCOPED_TRACE(online.describe());
 	EXPECT_EQ(online.status, 0);
 	EXPECT_LT(online.seconds, 0.4);
+}
+
+// Non-blocking input from a writer that stays open after the entries: the
+// run goes on as soon as the fourth is in, not when the input ends, and the
+// second that the program waits for it costs no processor time.
+TEST(Input, NonBlockingFromAWriterHeldOpenIsWaitedForWithoutSpinning)
+{
+	Invocation invocation;
+	invocation.input = "1 2 3 4\n";
+	invocation.in = Input::heldOpen;
+	const Outcome outcome = run(invocation);
+	SCOPED_TRACE(outcome.describe());
+	EXPECT_EQ(outcome.status, 0);
+	EXPECT_EQ(outcome.out, allPrompts);
+	EXPECT_EQ(outcome.trace, calls({1, 2, 3, 4}));
+	EXPECT_GE(outcome.seconds, 1.0);
+	EXPECT_LT(outcome.seconds, 5.0);
+	if (!wrapped()) {
+		EXPECT_LT(outcome.cpuSeconds, 0.2) << "the wait for input spins";
+	}
+}
+
+// A trace path outside ASCII (and outside Windows' ANSI code page) works.
+TEST(Trace, PathOutsideAsciiIsOpened)
+{
+	if (testedLibrary != Library::simulator)
+		GTEST_SKIP() << "the recorder is not the simulator";
+	Invocation invocation;
+	invocation.input = "1 2 3 4\n";
+	invocation.traceName = "trace \xd0\x96 \xe2\x82\xac.txt"; // Cyrillic Zhe, euro sign
+	invocation.env = {"LANG=C.UTF-8"};
+	const Outcome outcome = run(invocation);
+	SCOPED_TRACE(outcome.describe());
+	EXPECT_EQ(outcome.status, 0);
+	EXPECT_EQ(outcome.err, "");
+	EXPECT_EQ(outcome.trace, calls({1, 2, 3, 4}));
+	EXPECT_EQ(outcome.files, std::vector<std::string>{invocation.traceName});
 }
 
 // An interruption from outside while a robot is waited for (the interrupt

@@ -21,6 +21,27 @@ namespace {
 
 constexpr int timeoutMs = 30000;
 constexpr int trickleMs = 20;
+constexpr int lateMs = 300;
+constexpr int heldOpenMs = 1000;
+// How long a pipe that was full when the program started is left unread.
+constexpr int fullForMs = 300;
+
+// Makes the descriptor non-blocking and fills it up with '#', which the
+// runner strips again.
+bool fillNonBlocking(int fd)
+{
+	if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) < 0)
+		return false;
+	const std::string filler(4096, '#');
+	while (write(fd, filler.data(), filler.size()) > 0) {
+	}
+	return errno == EAGAIN;
+}
+
+std::string unfilled(const std::string &captured)
+{
+	return captured.substr(std::min(captured.find_first_not_of('#'), captured.size()));
+}
 
 // With Output::sizeLimit, standard output is a file that already holds this
 // much when the program starts, and no file may grow beyond sizeLimit: the
@@ -60,13 +81,17 @@ long peakKb(pid_t pid)
 		fail("chdir");
 	if (dup2(err[1], STDERR_FILENO) < 0)
 		fail("dup2 stderr");
+	if (invocation.err == Error::fullForAMoment && !fillNonBlocking(STDERR_FILENO))
+		fail("full stderr");
 	switch (invocation.in) {
 	case Input::pipe:
 	case Input::promptPaced:
+	case Input::late:
 		if (dup2(in[0], STDIN_FILENO) < 0)
 			fail("dup2 stdin");
 		break;
 	case Input::trickle:
+	case Input::heldOpen:
 		if (dup2(in[0], STDIN_FILENO) < 0 || fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) < 0)
 			fail("non-blocking stdin");
 		break;
@@ -87,6 +112,10 @@ long peakKb(pid_t pid)
 	case Output::readerLeaves:
 		if (dup2(out[1], STDOUT_FILENO) < 0)
 			fail("dup2 stdout");
+		break;
+	case Output::fullForAMoment:
+		if (dup2(out[1], STDOUT_FILENO) < 0 || !fillNonBlocking(STDOUT_FILENO))
+			fail("full stdout");
 		break;
 	case Output::sizeLimit: {
 		const int fd = open("out", O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -112,7 +141,7 @@ long peakKb(pid_t pid)
 		break;
 	}
 
-	std::vector<std::string> env = libraryEnv(folder + "/trace", invocation.unreachable);
+	std::vector<std::string> env = libraryEnv(folder + "/" + invocation.traceName, invocation.unreachable);
 	env.insert(env.end(), invocation.env.begin(), invocation.env.end());
 	if (invocation.out == Output::fullUnbuffered) {
 		// What stdbuf -o0 sets; a sanitizer runtime must not refuse the preload.
@@ -211,17 +240,25 @@ Outcome run(const Invocation &invocation)
 	// How much of the input the program may have by now.
 	auto released = [&]() -> std::size_t {
 		const std::string &input = invocation.input;
-		if (invocation.in == Input::trickle)
+		switch (invocation.in) {
+		case Input::trickle:
 			return std::min(input.size(), static_cast<std::size_t>(elapsedMs() / trickleMs) + 1);
-		if (invocation.in != Input::promptPaced)
+		case Input::late:
+			return elapsedMs() >= lateMs ? input.size() : 0;
+		case Input::heldOpen:
+			return elapsedMs() >= heldOpenMs ? input.size() : 0;
+		case Input::promptPaced:
+			break;
+		default:
 			return input.size();
+		}
 		std::size_t shown = 0;
 		for (std::size_t at = 0;
 		     (at = outcome.out.find("Insert the robot address ", at)) != std::string::npos; ++at)
 			++shown;
 		std::size_t end = 0;
 		for (; shown > 0 && end < input.size(); --shown)
-			end = std::min(input.find('\n', end), input.size() - 1) + 1;
+			end = std::min(input.find_first_of("\n\r", end), input.size() - 1) + 1;
 		return end;
 	};
 	const std::string allPrompts = prompts(0, 3);
@@ -243,8 +280,12 @@ Outcome run(const Invocation &invocation)
 		}
 		outcome.peakKb = std::max(outcome.peakKb, peakKb(pid));
 		const std::size_t ready = released();
-		pollfd fds[3] = {
-		        {ready > written ? inFd : -1, POLLOUT, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+		// A pipe left full is not read for a moment, so that the program has
+		// to wait until it can write.
+		const bool unread = elapsedMs() < fullForMs;
+		pollfd fds[3] = {{ready > written ? inFd : -1, POLLOUT, 0},
+		                 {unread && invocation.out == Output::fullForAMoment ? -1 : outFd, POLLIN, 0},
+		                 {unread && invocation.err == Error::fullForAMoment ? -1 : errFd, POLLIN, 0}};
 		if (poll(fds, 3, 10) < 0 && errno != EINTR)
 			break;
 		if (fds[0].fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
@@ -253,7 +294,7 @@ Outcome run(const Invocation &invocation)
 				written += static_cast<std::size_t>(n);
 			if (n < 0 && errno != EAGAIN) // the program stopped reading
 				written = invocation.input.size();
-			if (written == invocation.input.size()) {
+			if (written == invocation.input.size() && invocation.in != Input::heldOpen) {
 				close(inFd);
 				inFd = -1;
 			}
@@ -273,6 +314,12 @@ Outcome run(const Invocation &invocation)
 				(i == 1 ? outFd : errFd) = -1;
 			}
 		}
+		// A writer held open is closed once the program has closed its
+		// output, that is, when it has ended.
+		if (invocation.in == Input::heldOpen && outFd < 0 && errFd < 0 && inFd >= 0) {
+			close(inFd);
+			inFd = -1;
+		}
 	}
 	if (inFd >= 0)
 		close(inFd);
@@ -280,8 +327,15 @@ Outcome run(const Invocation &invocation)
 		if (fd >= 0)
 			close(fd);
 	int status = 0;
-	waitpid(pid, &status, 0);
+	rusage usage{};
+	wait4(pid, &status, 0, &usage);
 	outcome.seconds = static_cast<double>(elapsedMs()) / 1000.0;
+	outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+	                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+	if (invocation.out == Output::fullForAMoment)
+		outcome.out = unfilled(outcome.out);
+	if (invocation.err == Error::fullForAMoment)
+		outcome.err = unfilled(outcome.err);
 	if (timedOut)
 		outcome.status = -1;
 	else if (WIFEXITED(status))
@@ -294,7 +348,7 @@ Outcome run(const Invocation &invocation)
 		outcome.out = file.size() >= filled() ? file.substr(filled()) : "(file too short) " + file;
 		std::filesystem::remove(folder + "/out");
 	}
-	const std::string trace = folder + "/trace";
+	const std::string trace = folder + "/" + invocation.traceName;
 	outcome.traced = std::filesystem::exists(trace);
 	outcome.trace = readFile(trace);
 	for (const auto &entry : std::filesystem::directory_iterator(folder))

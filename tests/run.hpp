@@ -13,8 +13,10 @@ enum class Input {
 	pipe,
 	closed,
 	directory,
-	promptPaced, // a pipe; each line is written only once as many prompts have arrived
+	promptPaced, // a pipe; each line (ended by LF or CR) is written only once as many prompts have arrived
 	trickle,     // a pipe left non-blocking for the program, fed a byte every 20 ms
+	late,        // a pipe written 300 ms after the start, so that the program's first read waits
+	heldOpen,    // a pipe left non-blocking, written 1 s after the start and kept open until the end
 };
 enum class Output {
 	pipe,
@@ -24,8 +26,9 @@ enum class Output {
 	readerGone,     // a pipe whose read end was closed before the program started
 	readerLeaves,   // a pipe whose reader closes it once the four prompts have arrived
 	sizeLimit,      // a file whose size limit leaves room for the four prompts only
+	fullForAMoment, // a pipe left non-blocking and full when the program starts, read from 300 ms on
 };
-enum class Error { pipe, readerGone };
+enum class Error { pipe, readerGone, fullForAMoment };
 
 // The library that makes standard output unbuffered for stdbuf -o0.
 constexpr const char *stdbufLibrary = "/usr/libexec/coreutils/libstdbuf.so";
@@ -49,6 +52,7 @@ struct Invocation {
 	Error err = Error::pipe;
 	std::string interruptAfter; // send interruptSignal 30 ms after standard output shows this
 	int interruptSignal = SIGINT;
+	std::string traceName = "trace"; // the trace's file name in the run's folder
 };
 
 // BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)
@@ -68,6 +72,7 @@ struct Outcome {
 	bool traced = false; // the simulator opened its trace at all
 	int status = -1;     // exit status, 128 + signal, or -1 on time-out
 	double seconds = 0;
+	double cpuSeconds = 0;          // the program's user and system time
 	long peakKb = 0;                // the program's peak resident memory, sampled while it runs
 	std::vector<std::string> files; // what the run left in its folder, sorted
 	std::string describe() const;   // everything captured, for a failure message

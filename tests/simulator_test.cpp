@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,8 +33,9 @@ struct Seen {
 	int status = -1;
 };
 
-// Runs body in a child with only the given environment and its standard
-// error captured; prepare, if given, first makes what the trace path names.
+// Runs body in a child with only the given environment (a null value unsets
+// the variable) and its standard error captured; prepare, if given, first
+// makes what the trace path names.
 // A child that hangs is ended after 20 s.
 Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
               const std::function<std::string()> &body,
@@ -49,8 +52,12 @@ Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
 		alarm(20);
 		clearenv();
 		setenv("TOVRIK_SIM_TRACE", (folder / "trace").c_str(), 1);
-		for (const auto &[name, value] : env)
-			setenv(name, value, 1);
+		for (const auto &[name, value] : env) {
+			if (value != nullptr)
+				setenv(name, value, 1);
+			else
+				unsetenv(name);
+		}
 		const int err = open((folder / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 		dup2(err, STDERR_FILENO);
 		close(err);
@@ -145,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Timed{"unknown_address_fails_after_whole_time_out", "0", 9, 60000, 1, 60, 300},
                 Timed{"offline_robot_fails_after_whole_time_out", "0", 3, 60000, 1, 60, 300},
                 Timed{"negative_time_out_fails_at_once", "0", 3, -5, 1, 0, 50},
+                Timed{"large_negative_time_out_waits_no_time", "0", 9, -100000, 1, 0, 50},
+                Timed{"latency_of_int32_max_never_answers_a_short_time_out", "2147483647", 1, 20000, 1, 20,
+                      200},
                 Timed{"time_out_over_a_second_waits_it_whole", "0", 9, 1200000, 1, 1200, 1500},
                 Timed{"time_out_with_a_fraction_of_a_second", "0", 9, 999000, 1, 999, 1300},
                 Timed{"wait_interrupted_by_handled_signals_lasts_its_whole_time", "0", 9, 100000, 1, 100, 300,
@@ -179,6 +189,7 @@ struct Misuse {
 	const char *name;
 	std::function<std::string()> body;
 	const char *message; // on standard error after "tovrik-sim: ", in the trace after "error: "
+	const char *result = "";
 };
 
 void PrintTo(const Misuse &row, std::ostream *os)
@@ -193,6 +204,7 @@ TEST_P(Misused, ReportedOnStandardErrorAndInTraceWithoutCrash)
 	const Misuse &m = GetParam();
 	const Seen seen = simulate({{"TOVRIK_SIM_LATENCY_US", "0"}}, m.body);
 	EXPECT_EQ(seen.status, 0);
+	EXPECT_EQ(seen.result, m.result);
 	EXPECT_EQ(seen.err, std::string("tovrik-sim: ") + m.message + "\n");
 	EXPECT_NE(seen.trace.find(std::string("error: ") + m.message + "\n"), std::string::npos)
 	        << seen.trace;
@@ -201,16 +213,27 @@ TEST_P(Misused, ReportedOnStandardErrorAndInTraceWithoutCrash)
 INSTANTIATE_TEST_SUITE_P(Calls, Misused,
                          testing::Values(Misuse{"call_before_start",
                                                 [] { return std::to_string(waitForUpdate(1, 10)); },
-                                                "waitForUpdate before startCommunication"},
+                                                "waitForUpdate before startCommunication", "1"},
+                                         // Robot 1 of the first list answers; 2 of the second does not.
                                          Misuse{"second_start",
                                                 [] {
-	                                                const std::array<std::int32_t, 1> robots{1};
-	                                                startCommunication(robots.data(), 1);
-	                                                startCommunication(robots.data(), 1);
+	                                                const std::array<std::int32_t, 1> first{1};
+	                                                const std::array<std::int32_t, 1> second{2};
+	                                                startCommunication(first.data(), 1);
+	                                                startCommunication(second.data(), 1);
+	                                                std::string results = std::to_string(waitForUpdate(1, 1000));
+	                                                results += std::to_string(waitForUpdate(2, 1000));
 	                                                stopCommunication();
+	                                                return results;
+                                                },
+                                                "startCommunication called again; the first call stands", "01"},
+                                         Misuse{"negative_count",
+                                                [] {
+	                                                const std::array<std::int32_t, 1> robots{1};
+	                                                startCommunication(robots.data(), -1);
 	                                                return std::string();
                                                 },
-                                                "startCommunication called again; the first call stands"},
+                                                "startCommunication: needs an array of 0 to 64 addresses"},
                                          Misuse{"start_again_after_stop",
                                                 [] {
 	                                                const std::array<std::int32_t, 1> robots{1};
@@ -324,24 +347,140 @@ INSTANTIATE_TEST_SUITE_P(
                                 offlineMessage}),
         [](const auto &info) { return std::string(info.param.name); });
 
-// With the standard streams closed, the trace must not take their
-// descriptors, or the program's dialogue or errors would be written into it.
-TEST(Simulator, TraceNeverTakesAStandardDescriptor)
+// With standard streams closed, the trace must not take their descriptors,
+// or the program's dialogue or errors would be written into it; and the
+// trace's own descriptor is not inherited by a program that this one runs.
+struct Closed {
+	const char *name;
+	std::vector<int> streams;
+};
+
+void PrintTo(const Closed &row, std::ostream *os)
 {
-	const Seen seen = simulate({}, [] {
-		close(STDIN_FILENO);
-		close(STDOUT_FILENO);
-		close(STDERR_FILENO);
+	*os << row.name;
+}
+
+class StreamsClosed : public testing::TestWithParam<Closed> {};
+
+TEST_P(StreamsClosed, TraceTakesNoStandardDescriptorAndIsNotInherited)
+{
+	const Closed &c = GetParam();
+	const Seen seen = simulate({}, [&] {
+		for (const int fd : c.streams)
+			close(fd);
 		const std::array<std::int32_t, 1> robots{1};
 		startCommunication(robots.data(), 1);
-		const bool free = fcntl(STDIN_FILENO, F_GETFD) < 0 && fcntl(STDOUT_FILENO, F_GETFD) < 0 &&
-		                  fcntl(STDERR_FILENO, F_GETFD) < 0;
+		std::string found;
+		for (const int fd : c.streams)
+			if (fcntl(fd, F_GETFD) >= 0)
+				found += "descriptor " + std::to_string(fd) + " taken; ";
+		// The one descriptor that names the trace.
+		for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+			std::error_code error;
+			const auto target = std::filesystem::read_symlink(entry.path(), error);
+			if (!error && target.filename() == "trace") {
+				const int fd = std::stoi(entry.path().filename().string());
+				found += "trace on " + std::string(fd > 2 ? "a high descriptor" : "a standard one");
+				found += (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0 ? ", not inherited" : ", inherited";
+			}
+		}
 		stopCommunication();
-		return std::string(free ? "free" : "taken");
+		return found;
 	});
-	EXPECT_EQ(seen.result, "free");
+	EXPECT_EQ(seen.result, "trace on a high descriptor, not inherited");
 	EXPECT_EQ(seen.trace, "startCommunication([1], 1)\nstopCommunication()\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, StreamsClosed,
+                         testing::Values(Closed{"all_three", {0, 1, 2}}, Closed{"only_standard_error", {2}},
+                                         Closed{"only_standard_output", {1}}, Closed{"none", {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Without TOVRIK_SIM_TRACE nothing is written anywhere: not to standard
+// input, which a console opens for reading and writing (here a file opened
+// so), nor to any other descriptor.
+TEST(Simulator, WithoutTraceWritesToNoDescriptor)
+{
+	std::string in;
+	const auto inFolder = [&](const std::string &trace) {
+		in = std::filesystem::path(trace).replace_filename("in").string();
+	};
+	const Seen seen = simulate({{"TOVRIK_SIM_TRACE", nullptr}, {"TOVRIK_SIM_OFFLINE", "1"}}, [&] {
+		const std::string typed = "1 2 3 4\n";
+		const int fd = open(in.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+		if (fd < 0 || write(fd, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()) ||
+		    lseek(fd, 0, SEEK_SET) != 0 || dup2(fd, STDIN_FILENO) < 0 || dup2(fd, STDOUT_FILENO) < 0)
+			return std::string("set-up failed");
+		close(fd);
+		const std::array<std::int32_t, 2> robots{1, 2};
+		startCommunication(robots.data(), 2);
+		turnOnBackIR(1);
+		std::string results = std::to_string(waitForUpdate(1, 1000));
+		stopCommunication();
+		return results + " " + backir::readFile(in);
+	}, inFolder);
+	EXPECT_EQ(seen.result, "1 1 2 3 4\n");
+	EXPECT_EQ(seen.err, "");
+}
+
+// A trace line that cannot be written is reported once on standard error;
+// the calls go on as before.
+struct Lost {
+	const char *name;
+	const char *trace; // nullptr: the trace file, already as large as the file-size limit
+	const char *reason;
+};
+
+void PrintTo(const Lost &row, std::ostream *os)
+{
+	*os << row.name;
+}
+
+class TraceLost : public testing::TestWithParam<Lost> {};
+
+constexpr rlim_t sizeLimit = 4096;
+const std::string filler(sizeLimit, '-');
+
+TEST_P(TraceLost, ReportedOnceAndTheRunGoesOn)
+{
+	const Lost &l = GetParam();
+	std::string path;
+	const Seen seen = simulate(
+	        {{"TOVRIK_SIM_OFFLINE", "2"}, {"TOVRIK_SIM_LATENCY_US", "0"}},
+	        [&] {
+		        if (l.trace != nullptr) {
+			        setenv("TOVRIK_SIM_TRACE", l.trace, 1);
+		        } else {
+			        std::signal(SIGXFSZ, SIG_IGN);
+			        const rlimit full{sizeLimit, RLIM_INFINITY};
+			        setrlimit(RLIMIT_FSIZE, &full);
+		        }
+		        const std::array<std::int32_t, 2> robots{1, 2};
+		        startCommunication(robots.data(), 2);
+		        std::string results;
+		        for (const std::int32_t r : robots) {
+			        turnOnBackIR(r);
+			        results += std::to_string(waitForUpdate(r, 1000));
+		        }
+		        stopCommunication();
+		        return results;
+	        },
+	        [&](const std::string &trace) {
+		        path = l.trace != nullptr ? l.trace : trace;
+		        if (l.trace == nullptr)
+			        std::ofstream(trace) << filler;
+	        });
+	EXPECT_EQ(seen.status, 0);
+	EXPECT_EQ(seen.result, "01");
+	EXPECT_EQ(seen.err, "tovrik-sim: TOVRIK_SIM_TRACE: cannot write '" + path + "': " + l.reason +
+	                            "; the trace is incomplete\n");
+	EXPECT_EQ(seen.trace, l.trace != nullptr ? "" : filler);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, TraceLost,
+                         testing::Values(Lost{"full_device", "/dev/full", "No space left on device"},
+                                         Lost{"file_size_limit", nullptr, "File too large"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 
@@ -395,6 +534,84 @@ TEST(Simulator, TraceFifoWithoutReaderDoesNotHang)
 	EXPECT_EQ(seen.status, 0);
 	EXPECT_EQ(seen.err, "tovrik-sim: TOVRIK_SIM_TRACE: cannot open '" + path +
 	                            "': No such device or address; no trace is written\n");
+}
+
+// The largest address and the largest latency are settings like any other.
+TEST(Simulator, Int32MaxAcceptedAsOfflineAddress)
+{
+	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", "2147483647"}, {"TOVRIK_SIM_LATENCY_US", "0"}}, [] {
+		const std::array<std::int32_t, 2> robots{2147483647, 1};
+		startCommunication(robots.data(), 2);
+		std::string results = std::to_string(waitForUpdate(2147483647, 1000));
+		results += std::to_string(waitForUpdate(1, 1000));
+		stopCommunication();
+		return results;
+	});
+	EXPECT_EQ(seen.result, "10");
+	EXPECT_EQ(seen.err, "");
+}
+
+// A malformed value far longer than a line is named cut, within one line.
+TEST(Simulator, LongMalformedValueReportedCutToOneLine)
+{
+	const std::string value(3000, 'x');
+	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", value.c_str()}}, startAndStop);
+	EXPECT_EQ(seen.status, 0);
+	const std::string start = "tovrik-sim: TOVRIK_SIM_OFFLINE: '" + std::string(100, 'x');
+	EXPECT_EQ(seen.err.rfind(start, 0), 0U) << seen.err;
+	EXPECT_EQ(seen.err.find('\n'), seen.err.size() - 1) << seen.err;
+	EXPECT_LE(seen.err.size(), 1100U);
+	EXPECT_EQ(seen.err.find(value), std::string::npos);
+}
+
+// A trace FIFO whose reader starts late and reads slowly gets every line:
+// the writes wait for it instead of failing once the pipe is full.
+TEST(Simulator, TraceFifoWithASlowReaderLosesNoLine)
+{
+	constexpr int turns = 10000;
+	pid_t reader = -1;
+	int counted[2] = {-1, -1};
+	ASSERT_EQ(pipe(counted), 0);
+	// The reader counts the lines it gets and sends the count back.
+	const auto startReader = [&](const std::string &trace) {
+		mkfifo(trace.c_str(), 0600);
+		// Opened here, so that the simulator's open finds a reader.
+		const int fd = open(trace.c_str(), O_RDONLY | O_NONBLOCK);
+		reader = fork();
+		if (reader == 0) {
+			close(counted[0]);
+			usleep(300000);
+			fcntl(fd, F_SETFL, 0);
+			long lines = 0;
+			char buffer[512];
+			for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0; usleep(20))
+				lines += std::count(buffer, buffer + n, '\n');
+			const std::string text = std::to_string(lines);
+			(void)!write(counted[1], text.data(), text.size());
+			_exit(0);
+		}
+		close(fd);
+		close(counted[1]);
+	};
+	const Seen seen = simulate(
+	        {},
+	        [] {
+		        const std::array<std::int32_t, 1> robots{1};
+		        startCommunication(robots.data(), 1);
+		        for (int i = 0; i < turns; ++i)
+			        turnOnBackIR(1);
+		        stopCommunication();
+		        return std::string("done");
+	        },
+	        startReader);
+	ASSERT_GT(reader, 0);
+	char text[32] = {};
+	const ssize_t n = read(counted[0], text, sizeof text - 1);
+	close(counted[0]);
+	waitpid(reader, nullptr, 0);
+	EXPECT_EQ(seen.result, "done");
+	EXPECT_EQ(seen.err, "");
+	EXPECT_EQ(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0), std::to_string(turns + 2));
 }
 
 } // namespace
