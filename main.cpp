@@ -134,8 +134,8 @@ int writeAll(int fd, const char *text, std::size_t length)
 	va_end(args);
 	if (n < 0)
 		return EINVAL;
-	const auto length = static_cast<std::size_t>(n) < text.size() ? static_cast<std::size_t>(n)
-	                                                               : text.size() - 1;
+	const auto length =
+	        static_cast<std::size_t>(n) < text.size() ? static_cast<std::size_t>(n) : text.size() - 1;
 	return writeAll(descriptor(stream), text.data(), length);
 }
 

@@ -58,9 +58,11 @@ void describe(DWORD error, Why &why)
 wchar_t *wide(const char *path)
 {
 	const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-	auto *converted = n > 0 ? static_cast<wchar_t *>(std::malloc(sizeof(wchar_t) * static_cast<std::size_t>(n)))
-	                        : nullptr;
-	if (converted != nullptr && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, converted, n) != n) {
+	auto *converted =
+	        n > 0 ? static_cast<wchar_t *>(std::malloc(sizeof(wchar_t) * static_cast<std::size_t>(n)))
+	              : nullptr;
+	if (converted != nullptr &&
+	    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, converted, n) != n) {
 		std::free(converted);
 		converted = nullptr;
 	}
@@ -104,9 +106,9 @@ Trace openTrace(const char *path, Why &why)
 		return noTrace;
 	}
 	SECURITY_ATTRIBUTES notInherited{sizeof notInherited, nullptr, FALSE};
-	HANDLE handle =
-	        CreateFileW(widePath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-	                    &notInherited, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+	HANDLE handle = CreateFileW(widePath, FILE_APPEND_DATA,
+	                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &notInherited,
+	                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 	std::free(widePath);
 	if (handle != INVALID_HANDLE_VALUE && isStandard(handle)) {
 		HANDLE copy = INVALID_HANDLE_VALUE;

@@ -68,9 +68,10 @@ void writeTraceLine(const char *text, std::size_t length)
 		return;
 	sim.traceLost = true;
 	std::array<char, 1024> message{};
-	const int n = std::snprintf(message.data(), message.size(),
-	                            "tovrik-sim: TOVRIK_SIM_TRACE: cannot write '%s': %s; the trace is incomplete\n",
-	                            sim.tracePath, why.data());
+	const int n = std::snprintf(
+	        message.data(), message.size(),
+	        "tovrik-sim: TOVRIK_SIM_TRACE: cannot write '%s': %s; the trace is incomplete\n",
+	        sim.tracePath, why.data());
 	std::size_t end = n < 0 ? 0 : static_cast<std::size_t>(n);
 	if (end >= message.size()) {
 		end = message.size() - 1;

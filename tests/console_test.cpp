@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <pty.h>
@@ -110,21 +110,20 @@ int finish(Console &console)
 	int status = 0;
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
 	pid_t ended = 0;
-	while ((ended = waitpid(console.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+	while ((ended = waitpid(console.pid, &status, WNOHANG)) == 0 &&
+	       std::chrono::steady_clock::now() < deadline)
 		usleep(1000);
 	close(console.master);
 	if (ended == 0)
 		waitpid(console.pid, &status, 0);
-	std::filesystem::remove_all(console.folder);
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-#define SKIP_WITHOUT_A_TERMINAL(console)                                                           \
-	if (windowsProgram())                                                                      \
-		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal"; \
-	if ((console).pid < 0) {                                                                   \
-		std::filesystem::remove_all((console).folder);                                     \
-		GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);                    \
+// GTEST_SKIP returns from the test itself, so this is a macro.
+#define SKIP_WITHOUT_A_TERMINAL(console)                                                                     \
+	if ((console).pid < 0) {                                                                             \
+		std::filesystem::remove_all((console).folder);                                               \
+		GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);                              \
 	}
 
 TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
@@ -141,12 +140,14 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 		        << "prompt " << k << " not shown; screen: " << screen;
 		EXPECT_FALSE(std::filesystem::exists(console.trace)) << "library called before entry " << k;
 		const std::string entry = std::to_string(addresses[k]) + "\n";
-		ASSERT_EQ(write(console.master, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
+		ASSERT_EQ(write(console.master, entry.data(), entry.size()),
+		          static_cast<ssize_t>(entry.size()));
 	}
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
-	EXPECT_EQ(readFile(console.trace), calls({201, 202, 203, 204}, {203}));
 	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
+	EXPECT_EQ(readFile(console.trace), calls({201, 202, 203, 204}, {203}));
+	std::filesystem::remove_all(console.folder);
 }
 
 // The operator stops the output (Ctrl+S) of a terminal that another program
@@ -161,13 +162,15 @@ TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 
 	std::string screen;
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	const std::string typed = "\x13" "201 202 203 204\n";
+	const std::string typed = "\x13"
+	                          "201 202 203 204\n";
 	ASSERT_EQ(write(console.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
 	EXPECT_FALSE(readUntil(console.master, screen, failure(203))) << "output was not stopped";
 	ASSERT_EQ(write(console.master, "\x11", 1), 1);
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
+	std::filesystem::remove_all(console.folder);
 }
 
 // The terminal hangs up in the middle of the fourth entry, under nohup: the
@@ -184,13 +187,13 @@ TEST(Console, HangUpInsideAnEntryIsAReadFailure)
 	const std::string typed = "1 2 3 4";
 	ASSERT_EQ(write(console.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(3))) << "screen: " << screen;
-	const std::string err = console.folder + "/err";
 	close(console.master);
 	int status = 0;
 	waitpid(console.pid, &status, 0);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
-	EXPECT_EQ(readFile(err), "back-ir: cannot read standard input: Input/output error; 3 of 4 robot "
-	                         "addresses entered, nothing was sent to the robots\n");
+	EXPECT_EQ(readFile(console.folder + "/err"),
+	          "back-ir: cannot read standard input: Input/output error; 3 of 4 robot "
+	          "addresses entered, nothing was sent to the robots\n");
 	EXPECT_FALSE(std::filesystem::exists(console.trace));
 	std::filesystem::remove_all(console.folder);
 }

@@ -122,8 +122,14 @@ std::vector<Row> rows()
 	        // A Ctrl+Z byte is an ordinary byte in a pipe, on Windows as well.
 	        {"ctrl_z_byte_alone_is_rejected_not_the_end", "201 202\n\x1a\n203 204\n", "",
 	         prompts(0, 2) + prompts(2, 3), rejected("'\\x1a'"), 0, calls({201, 202, 203, 204})},
-	        {"ctrl_z_byte_inside_a_token_makes_it_rejected", "201\x1a" "202 203 204\n", "",
-	         prompt(0) + prompt(0), rejected("'201\\x1a" "202'") + ended(0), 1, ""},
+	        {"ctrl_z_byte_inside_a_token_makes_it_rejected",
+	         "201\x1a"
+	         "202 203 204\n",
+	         "", prompt(0) + prompt(0),
+	         rejected("'201\\x1a"
+	                  "202'") +
+	                 ended(0),
+	         1, ""},
 
 	        // Input that arrives piecemeal.
 	        {"each_entry_written_only_after_its_prompt_arrived",
@@ -331,7 +337,8 @@ const char *skippedUnderWine(const std::string &row)
 	         "program "
 	         "cannot ignore"},
 	        {"read_interrupted_by_a_handler_without_restart_is_retried",
-	         "a library preloaded into Wine interrupts Wine's own threads, not the Windows program's reads"},
+	         "a library preloaded into Wine interrupts Wine's own threads, not the Windows program's "
+	         "reads"},
 	};
 	const auto found = reasons.find(row);
 	return found == reasons.end() ? nullptr : found->second;
@@ -349,6 +356,9 @@ TEST_P(Dialogue, Matches)
 	const Row &row = GetParam();
 	if (const char *why = windowsProgram() ? skippedUnderWine(row.name) : nullptr; why != nullptr)
 		GTEST_SKIP() << "under Wine: " << why;
+	if (row.in == Input::late && wrapped())
+		GTEST_SKIP() << "under BACK_IR_WRAPPER: valgrind restarts an interrupted read itself, so no "
+		                "EINTR reaches the program";
 	if (row.output == Output::fullUnbuffered && !std::filesystem::exists(stdbufLibrary))
 		GTEST_SKIP() << stdbufLibrary << " (coreutils) is missing";
 	Invocation invocation;

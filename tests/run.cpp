@@ -141,7 +141,8 @@ long peakKb(pid_t pid)
 		break;
 	}
 
-	std::vector<std::string> env = libraryEnv(folder + "/" + invocation.traceName, invocation.unreachable);
+	std::vector<std::string> env =
+	        libraryEnv(folder + "/" + invocation.traceName, invocation.unreachable);
 	env.insert(env.end(), invocation.env.begin(), invocation.env.end());
 	if (invocation.out == Output::fullUnbuffered) {
 		// What stdbuf -o0 sets; a sanitizer runtime must not refuse the preload.

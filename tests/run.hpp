@@ -13,7 +13,8 @@ enum class Input {
 	pipe,
 	closed,
 	directory,
-	promptPaced, // a pipe; each line (ended by LF or CR) is written only once as many prompts have arrived
+	promptPaced, // a pipe; each line (ended by LF or CR) is written only once as many prompts have
+	             // arrived
 	trickle,     // a pipe left non-blocking for the program, fed a byte every 20 ms
 	late,        // a pipe written 300 ms after the start, so that the program's first read waits
 	heldOpen,    // a pipe left non-blocking, written 1 s after the start and kept open until the end

@@ -210,72 +210,72 @@ TEST_P(Misused, ReportedOnStandardErrorAndInTraceWithoutCrash)
 	        << seen.trace;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, Misused,
-                         testing::Values(Misuse{"call_before_start",
-                                                [] { return std::to_string(waitForUpdate(1, 10)); },
-                                                "waitForUpdate before startCommunication", "1"},
-                                         // Robot 1 of the first list answers; 2 of the second does not.
-                                         Misuse{"second_start",
-                                                [] {
-	                                                const std::array<std::int32_t, 1> first{1};
-	                                                const std::array<std::int32_t, 1> second{2};
-	                                                startCommunication(first.data(), 1);
-	                                                startCommunication(second.data(), 1);
-	                                                std::string results = std::to_string(waitForUpdate(1, 1000));
-	                                                results += std::to_string(waitForUpdate(2, 1000));
-	                                                stopCommunication();
-	                                                return results;
-                                                },
-                                                "startCommunication called again; the first call stands", "01"},
-                                         Misuse{"negative_count",
-                                                [] {
-	                                                const std::array<std::int32_t, 1> robots{1};
-	                                                startCommunication(robots.data(), -1);
-	                                                return std::string();
-                                                },
-                                                "startCommunication: needs an array of 0 to 64 addresses"},
-                                         Misuse{"start_again_after_stop",
-                                                [] {
-	                                                const std::array<std::int32_t, 1> robots{1};
-	                                                startCommunication(robots.data(), 1);
-	                                                stopCommunication();
-	                                                startCommunication(robots.data(), 1);
-	                                                return std::string();
-                                                },
-                                                "startCommunication called again; the first call stands"},
-                                         Misuse{"sixty_five_robots",
-                                                [] {
-	                                                const std::array<std::int32_t, 65> robots{};
-	                                                startCommunication(robots.data(), 65);
-	                                                return std::string();
-                                                },
-                                                "startCommunication: needs an array of 0 to 64 addresses"},
-                                         Misuse{"call_after_stop",
-                                                [] {
-	                                                const std::array<std::int32_t, 1> robots{1};
-	                                                startCommunication(robots.data(), 1);
-	                                                stopCommunication();
-	                                                turnOnBackIR(1);
-	                                                return std::string();
-                                                },
-                                                "turnOnBackIR after stopCommunication"},
-                                         Misuse{"array_changed_since_start",
-                                                [] {
-	                                                std::array<std::int32_t, 2> robots{1, 2};
-	                                                startCommunication(robots.data(), 2);
-	                                                robots[1] = 9;
-	                                                stopCommunication();
-	                                                return std::string();
-                                                },
-                                                "stopCommunication: the address array changed since "
-                                                "startCommunication: element 1 was 2, now 9"},
-                                         Misuse{"null_array",
-                                                [] {
-	                                                startCommunication(nullptr, 4);
-	                                                return std::string();
-                                                },
-                                                "startCommunication: needs an array of 0 to 64 addresses"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+        Calls, Misused,
+        testing::Values(Misuse{"call_before_start", [] { return std::to_string(waitForUpdate(1, 10)); },
+                               "waitForUpdate before startCommunication", "1"},
+                        // Robot 1 of the first list answers; 2 of the second does not.
+                        Misuse{"second_start",
+                               [] {
+	                               const std::array<std::int32_t, 1> first{1};
+	                               const std::array<std::int32_t, 1> second{2};
+	                               startCommunication(first.data(), 1);
+	                               startCommunication(second.data(), 1);
+	                               std::string results = std::to_string(waitForUpdate(1, 1000));
+	                               results += std::to_string(waitForUpdate(2, 1000));
+	                               stopCommunication();
+	                               return results;
+                               },
+                               "startCommunication called again; the first call stands", "01"},
+                        Misuse{"negative_count",
+                               [] {
+	                               const std::array<std::int32_t, 1> robots{1};
+	                               startCommunication(robots.data(), -1);
+	                               return std::string();
+                               },
+                               "startCommunication: needs an array of 0 to 64 addresses"},
+                        Misuse{"start_again_after_stop",
+                               [] {
+	                               const std::array<std::int32_t, 1> robots{1};
+	                               startCommunication(robots.data(), 1);
+	                               stopCommunication();
+	                               startCommunication(robots.data(), 1);
+	                               return std::string();
+                               },
+                               "startCommunication called again; the first call stands"},
+                        Misuse{"sixty_five_robots",
+                               [] {
+	                               const std::array<std::int32_t, 65> robots{};
+	                               startCommunication(robots.data(), 65);
+	                               return std::string();
+                               },
+                               "startCommunication: needs an array of 0 to 64 addresses"},
+                        Misuse{"call_after_stop",
+                               [] {
+	                               const std::array<std::int32_t, 1> robots{1};
+	                               startCommunication(robots.data(), 1);
+	                               stopCommunication();
+	                               turnOnBackIR(1);
+	                               return std::string();
+                               },
+                               "turnOnBackIR after stopCommunication"},
+                        Misuse{"array_changed_since_start",
+                               [] {
+	                               std::array<std::int32_t, 2> robots{1, 2};
+	                               startCommunication(robots.data(), 2);
+	                               robots[1] = 9;
+	                               stopCommunication();
+	                               return std::string();
+                               },
+                               "stopCommunication: the address array changed since "
+                               "startCommunication: element 1 was 2, now 9"},
+                        Misuse{"null_array",
+                               [] {
+	                               startCommunication(nullptr, 4);
+	                               return std::string();
+                               },
+                               "startCommunication: needs an array of 0 to 64 addresses"}),
+        [](const auto &info) { return std::string(info.param.name); });
 
 struct Setting {
 	const char *name;
@@ -380,8 +380,10 @@ TEST_P(StreamsClosed, TraceTakesNoStandardDescriptorAndIsNotInherited)
 			const auto target = std::filesystem::read_symlink(entry.path(), error);
 			if (!error && target.filename() == "trace") {
 				const int fd = std::stoi(entry.path().filename().string());
-				found += "trace on " + std::string(fd > 2 ? "a high descriptor" : "a standard one");
-				found += (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0 ? ", not inherited" : ", inherited";
+				found += "trace on " +
+				         std::string(fd > 2 ? "a high descriptor" : "a standard one");
+				found += (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0 ? ", not inherited"
+				                                                : ", inherited";
 			}
 		}
 		stopCommunication();
@@ -405,20 +407,25 @@ TEST(Simulator, WithoutTraceWritesToNoDescriptor)
 	const auto inFolder = [&](const std::string &trace) {
 		in = std::filesystem::path(trace).replace_filename("in").string();
 	};
-	const Seen seen = simulate({{"TOVRIK_SIM_TRACE", nullptr}, {"TOVRIK_SIM_OFFLINE", "1"}}, [&] {
-		const std::string typed = "1 2 3 4\n";
-		const int fd = open(in.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-		if (fd < 0 || write(fd, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()) ||
-		    lseek(fd, 0, SEEK_SET) != 0 || dup2(fd, STDIN_FILENO) < 0 || dup2(fd, STDOUT_FILENO) < 0)
-			return std::string("set-up failed");
-		close(fd);
-		const std::array<std::int32_t, 2> robots{1, 2};
-		startCommunication(robots.data(), 2);
-		turnOnBackIR(1);
-		std::string results = std::to_string(waitForUpdate(1, 1000));
-		stopCommunication();
-		return results + " " + backir::readFile(in);
-	}, inFolder);
+	const Seen seen = simulate(
+	        {{"TOVRIK_SIM_TRACE", nullptr}, {"TOVRIK_SIM_OFFLINE", "1"}},
+	        [&] {
+		        const std::string typed = "1 2 3 4\n";
+		        const int fd = open(in.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+		        if (fd < 0 ||
+		            write(fd, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()) ||
+		            lseek(fd, 0, SEEK_SET) != 0 || dup2(fd, STDIN_FILENO) < 0 ||
+		            dup2(fd, STDOUT_FILENO) < 0)
+			        return std::string("set-up failed");
+		        close(fd);
+		        const std::array<std::int32_t, 2> robots{1, 2};
+		        startCommunication(robots.data(), 2);
+		        turnOnBackIR(1);
+		        std::string results = std::to_string(waitForUpdate(1, 1000));
+		        stopCommunication();
+		        return results + " " + backir::readFile(in);
+	        },
+	        inFolder);
 	EXPECT_EQ(seen.result, "1 1 2 3 4\n");
 	EXPECT_EQ(seen.err, "");
 }
@@ -539,14 +546,15 @@ TEST(Simulator, TraceFifoWithoutReaderDoesNotHang)
 // The largest address and the largest latency are settings like any other.
 TEST(Simulator, Int32MaxAcceptedAsOfflineAddress)
 {
-	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", "2147483647"}, {"TOVRIK_SIM_LATENCY_US", "0"}}, [] {
-		const std::array<std::int32_t, 2> robots{2147483647, 1};
-		startCommunication(robots.data(), 2);
-		std::string results = std::to_string(waitForUpdate(2147483647, 1000));
-		results += std::to_string(waitForUpdate(1, 1000));
-		stopCommunication();
-		return results;
-	});
+	const Seen seen =
+	        simulate({{"TOVRIK_SIM_OFFLINE", "2147483647"}, {"TOVRIK_SIM_LATENCY_US", "0"}}, [] {
+		        const std::array<std::int32_t, 2> robots{2147483647, 1};
+		        startCommunication(robots.data(), 2);
+		        std::string results = std::to_string(waitForUpdate(2147483647, 1000));
+		        results += std::to_string(waitForUpdate(1, 1000));
+		        stopCommunication();
+		        return results;
+	        });
 	EXPECT_EQ(seen.result, "10");
 	EXPECT_EQ(seen.err, "");
 }
