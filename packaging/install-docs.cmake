@@ -91,8 +91,16 @@ configure_file("${source}/packaging/copyright.in" "${work}/copyright" @ONLY)
 
 # ---- Man page ----
 
+# A path as roff text: its backslashes, hyphens, quotes and blanks escaped,
+# the blanks unstretchable, and a place to break the line after each slash
+# and hyphen,
+# so that a long or spaced prefix neither stretches nor overflows the line.
 function(manPath path out)
-  string(REPLACE "-" "\\-" path "${path}")
+  string(REPLACE "\\" "\\e" path "${path}")
+  string(REPLACE "-" "\\-\\:" path "${path}")
+  string(REPLACE "\"" "\\(dq" path "${path}")
+  string(REPLACE " " "\\ " path "${path}")
+  string(REPLACE "/" "/\\:" path "${path}")
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 if(library STREQUAL "")

@@ -16,7 +16,7 @@ done
 program=$work/usr/bin/back-ir
 readelf -d "$program" | grep -qF "(RUNPATH)            Library runpath: [\$ORIGIN/../$private]" ||
 	fail "RUNPATH: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
-gzip -dc "$work/usr/share/man/man1/back-ir.1.gz" | grep -qF "$(echo "$work/usr/$private" | sed 's/-/\\-/g')" ||
+gzip -dc "$work/usr/share/man/man1/back-ir.1.gz" | sed 's/\\://g' | grep -qF "$(echo "$work/usr/$private" | sed 's/-/\\-/g')" ||
 	fail "the man page does not name $work/usr/$private"
 
 mkdir "$work/elsewhere"

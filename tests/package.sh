@@ -1,9 +1,11 @@
 #!/bin/sh
 # Makes the Debian package and checks it.
-#   contents: its files and metadata; then, as root and where no back-ir is
-#             installed yet, installs it with dpkg -i, runs it and removes it
-#             with dpkg -r without a trace; otherwise unpacks it with
-#             dpkg-deb -x and runs the unpacked back-ir from another folder.
+#   contents: its files and metadata; then installs it with dpkg -i into a
+#             private root of its own (its own database, lock and log, so
+#             that the machine's dpkg and a back-ir installed there are
+#             never touched, and apt or another test run may work at the
+#             same time), runs it there from another folder, and removes it
+#             with dpkg -r without a trace.
 #   checks:   lintian finds nothing, and hardening-check passes on the
 #             packaged binaries.
 # usage: package.sh BUILD contents|checks PRIVATE-LIBDIR [LIBRARY-FOLDER]
@@ -11,18 +13,13 @@
 #   build is against the library there, not the simulator)
 set -eu
 build=$1 mode=$2 private=$3 libraryFolder=${4:-}
-tools="cpack dpkg-deb dpkg-shlibdeps file"
+tools="cpack dpkg dpkg-deb dpkg-query dpkg-shlibdeps file"
 [ "$mode" = checks ] && tools="$tools lintian hardening-check"
 for tool in $tools; do
 	command -v "$tool" >/dev/null || { echo "package: $tool missing, skipped"; exit 77; }
 done
 work=$(mktemp -d)
-installed=
-cleanup() {
-	[ -z "$installed" ] || dpkg -r back-ir >/dev/null 2>&1 || true
-	rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
@@ -66,28 +63,28 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>=' || fail "Depends: $(dpkg-deb -f
 dpkg-deb -f "$deb" Depends | grep -q 'tovrik' && fail "Depends names the robot library"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|postrm|triggers' && fail "maintainer scripts or triggers packaged"
 
-# Where the package can be installed for real, it is; otherwise the
-# unpacked copy is run.
-root=$work/root
-if [ "$(id -u)" -eq 0 ] && [ -z "$libraryFolder" ] && ! dpkg -s back-ir >/dev/null 2>&1; then
-	dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
-	installed=yes
-	root=
-fi
+# The private root: dpkg's admin folder inside it, empty. Its database knows
+# no other package, so the dependencies computed above cannot be met there.
+root=$work/private-root
+admin=$root/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates" "$root/var/log"
+: >"$admin/status"
+privateDpkg() {
+	PATH=$PATH:/usr/sbin:/sbin dpkg --root="$root" --admindir="$admin" --log="$root/var/log/dpkg.log" --force-not-root \
+		--force-depends "$@" >"$work/dpkg.log" 2>&1 || fail "dpkg $*: $(cat "$work/dpkg.log")"
+}
+privateDpkg -i "$deb"
+[ "$(dpkg-query --admindir="$admin" -W -f '${Status}' back-ir)" = "install ok installed" ] ||
+	fail "back-ir is not installed in $root"
 cd "$work/elsewhere"
-printf '1 2 3 4\n' | env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${libraryFolder:+LD_LIBRARY_PATH=$libraryFolder} \
+printf '1 2 3 4\n' | env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${libraryFolder:+"LD_LIBRARY_PATH=$libraryFolder"} \
 	"$root/usr/bin/back-ir" >out 2>err || fail "back-ir failed: $(cat err)"
 printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 3\r\n' >expected
 cmp -s out expected || fail "unexpected output: $(od -c out)"
-if [ -n "$installed" ]; then
-	dpkg -r back-ir >"$work/dpkg.log" 2>&1 || fail "dpkg -r: $(cat "$work/dpkg.log")"
-	installed=
-	dpkg -s back-ir >/dev/null 2>&1 && fail "dpkg still knows back-ir after dpkg -r: $(dpkg -s back-ir)"
-	for path in $expected "./usr/$private" ./usr/share/doc/back-ir; do
-		[ ! -e "${path#.}" ] || fail "${path#.} left after dpkg -r"
-	done
-	how="installed with dpkg -i, ran and removed with dpkg -r"
-else
-	how="unpacked with dpkg-deb -x and ran"
-fi
-echo "package: $(basename "$deb") holds $(printf '%s\n' "$files" | grep -c -v '/$') files; Depends: $(dpkg-deb -f "$deb" Depends); $how"
+privateDpkg -r back-ir
+dpkg-query --admindir="$admin" -W back-ir >/dev/null 2>&1 &&
+	fail "dpkg still knows back-ir after dpkg -r: $(dpkg-query --admindir="$admin" -s back-ir)"
+for path in $expected "./usr/$private" ./usr/share/doc/back-ir; do
+	[ ! -e "$root/${path#./}" ] || fail "${path#.} left after dpkg -r"
+done
+echo "package: $(basename "$deb") holds $(printf '%s\n' "$files" | grep -c -v '/$') files; Depends: $(dpkg-deb -f "$deb" Depends); installed with dpkg -i into a private root, ran and removed with dpkg -r"
