@@ -187,7 +187,9 @@ std::vector<Row> rows()
 	         Output::pipe,
 	         Input::late,
 	         Error::pipe,
-	         {"LD_PRELOAD=" INTERRUPTER, "ASAN_OPTIONS=verify_asan_link_order=0"}},
+	         // By file name: LD_PRELOAD splits a path at its blanks.
+	         {"LD_PRELOAD=libinterrupter.so", "LD_LIBRARY_PATH=" INTERRUPTER_DIR,
+	          "ASAN_OPTIONS=verify_asan_link_order=0"}},
 
 	        // Input that ends before four addresses: nothing is sent to the robots.
 	        {"empty_input_calls_nothing", "", "", prompt(0), ended(0), 1, ""},

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Builds the Debian package (release preset) and the Windows ZIP (windows
+# preset) in two clones of the same commit, which lie in different folders
+# and are built at different times, and checks that each pair is byte for
+# byte the same; diffoscope, where installed, shows what differs.
+# usage: tests/reproducible.sh CLONE-A CLONE-B
+set -eu
+a=$1 b=$2
+status=0
+package() { # CLONE PRESET: builds and packs, prints the package's path
+	(cd "$1" && cmake --preset "$2" >/dev/null && cmake --build --preset "$2" >/dev/null &&
+		rm -rf "build/$2/packages" && cpack --config "build/$2/CPackConfig.cmake" -B "build/$2/packages" >/dev/null) ||
+		{ echo "reproducible: $2 in $1 does not build" >&2; exit 1; }
+	ls "$1/build/$2/packages/"*.deb "$1/build/$2/packages/"*.zip 2>/dev/null
+}
+for preset in release windows; do
+	first=$(package "$a" "$preset")
+	second=$(package "$b" "$preset")
+	sha256sum "$first" "$second"
+	if ! cmp -s "$first" "$second"; then
+		echo "reproducible: $preset: $(basename "$first") differs between the two builds" >&2
+		command -v diffoscope >/dev/null && diffoscope "$first" "$second" >&2
+		status=1
+	fi
+done
+[ "$status" -eq 0 ] && echo "reproducible: the .deb and the ZIP are the same in both builds"
+exit "$status"
