@@ -11,17 +11,24 @@ fail() { echo "zip: $*" >&2; exit 1; }
 
 cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 	fail "cpack failed: $(cat "$work/cpack.log")"
-zip=$work/back-ir-1.0.0-win64.zip
-[ -f "$zip" ] || fail "no back-ir-1.0.0-win64.zip: $(ls "$work")"
+set -- "$work"/back-ir-*-win64.zip
+[ -f "$1" ] || fail "no back-ir-VERSION-win64.zip: $(ls "$work")"
+zip=$1
+name=$(basename "$zip" .zip)
 mkdir "$work/empty"
 cd "$work/empty"
 cmake -E tar xf "$zip"
 held=$(find . -type f | sort | tr '\n' ' ')
-[ "$held" = "./back-ir-1.0.0-win64/LICENSE ./back-ir-1.0.0-win64/README.md ./back-ir-1.0.0-win64/back-ir.exe ./back-ir-1.0.0-win64/libpc-side-tovrik-library.dll " ] ||
+[ "$held" = "./$name/LICENSE.txt ./$name/README.txt ./$name/back-ir.exe ./$name/libpc-side-tovrik-library.dll " ] ||
 	fail "the ZIP holds: $held"
-cd back-ir-1.0.0-win64
+cd "$name"
+# Texts for Windows: every line ends in CR LF.
+for text in README.txt LICENSE.txt; do
+	[ "$(tr -cd '\n' <"$text" | wc -c)" -eq "$(grep -c "$(printf '\r')\$" "$text")" ] || fail "$text has a line without CR LF"
+done
+grep -q 'double-click' README.txt || fail "README.txt does not say how to run back-ir by double-click"
 printf '1 2 3 4\n' | env -i WINEPREFIX="$prefix" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin wine back-ir.exe >"$work/out" ||
 	fail "back-ir.exe failed"
 printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 3\r\n' >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "unexpected output: $(od -c "$work/out")"
-echo "zip: back-ir-1.0.0-win64.zip holds $held; the unpacked back-ir.exe runs"
+echo "zip: $name.zip holds $held; the texts end their lines in CR LF; the unpacked back-ir.exe runs"
