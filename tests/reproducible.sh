@@ -9,9 +9,9 @@ a=$1 b=$2
 status=0
 package() { # CLONE PRESET: builds and packs, prints the package's path
 	(cd "$1" && cmake --preset "$2" >/dev/null && cmake --build --preset "$2" >/dev/null &&
-		rm -rf "build/$2/packages" && cpack --config "build/$2/CPackConfig.cmake" -B "build/$2/packages" >/dev/null) ||
+		rm -rf "build/$2/packages" && cpack --config "build/$2/CPackConfig.cmake" -B "build/$2/packages" >/dev/null 2>&1) ||
 		{ echo "reproducible: $2 in $1 does not build" >&2; exit 1; }
-	ls "$1/build/$2/packages/"*.deb "$1/build/$2/packages/"*.zip 2>/dev/null
+	find "$1/build/$2/packages" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \)
 }
 for preset in release windows; do
 	first=$(package "$a" "$preset")
