@@ -359,8 +359,11 @@ TEST_P(Dialogue, Matches)
 	if (const char *why = windowsProgram() ? skippedUnderWine(row.name) : nullptr; why != nullptr)
 		GTEST_SKIP() << "under Wine: " << why;
 	if (row.in == Input::late && wrapped())
-		GTEST_SKIP() << "under BACK_IR_WRAPPER: valgrind restarts an interrupted read itself, so no "
-		                "EINTR reaches the program";
+		GTEST_SKIP() << "under BACK_IR_WRAPPER: the interrupting library is for this machine, and "
+		                "valgrind or qemu restarts an interrupted read itself, so no EINTR reaches "
+		                "the program";
+	if (row.output == Output::fullUnbuffered && otherBuild())
+		GTEST_SKIP() << "stdbuf's library is built for this machine, not for the tested program";
 	if (row.output == Output::fullUnbuffered && !std::filesystem::exists(stdbufLibrary))
 		GTEST_SKIP() << stdbufLibrary << " (coreutils) is missing";
 	Invocation invocation;
@@ -506,6 +509,8 @@ TEST(Library, LdLibraryPathPutsAnotherImplementationInPlace)
 	if (windowsProgram())
 		GTEST_SKIP()
 		        << "LD_LIBRARY_PATH is the Linux loader's; Windows finds the DLL beside back-ir.exe";
+	if (otherBuild())
+		GTEST_SKIP() << "the recorder is built for this build's back-ir, not for BACK_IR_PROGRAM";
 	Invocation invocation;
 	invocation.input = "5 6 7 8\n";
 	invocation.env = {"LD_LIBRARY_PATH=" RECORDER_DIR, "RECORDER_LOG=trace", "RECORDER_UNREACHABLE=6"};

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs the installed back-ir
 # from another folder: it must find the simulator installed beside it.
-# usage: install.sh BUILD PRIVATE-LIBDIR   (the simulator's folder below the prefix)
+# usage: [EMULATOR="COMMAND"] install.sh BUILD PRIVATE-LIBDIR
+#   (PRIVATE-LIBDIR: the simulator's folder below the prefix; EMULATOR: what
+#   runs a cross-build's programs here, such as qemu-arm -L SYSROOT)
 set -eu
 build=$1 private=$2
 work=$(mktemp -d)
@@ -14,19 +16,26 @@ for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright 
 	[ -f "$work/usr/$file" ] || fail "$file not installed"
 done
 program=$work/usr/bin/back-ir
-readelf -d "$program" | grep -qF "(RUNPATH)            Library runpath: [\$ORIGIN/../$private]" ||
-	fail "RUNPATH: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
+runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*Library runpath: \[\(.*\)\]/\1/p')
+[ "$runpath" = "\$ORIGIN/../$private" ] || fail "RUNPATH: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
 gzip -dc "$work/usr/share/man/man1/back-ir.1.gz" | sed 's/\\://g' | grep -qF "$(echo "$work/usr/$private" | sed 's/-/\\-/g')" ||
 	fail "the man page does not name $work/usr/$private"
 
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
-loaded=$(env -i LD_TRACE_LOADED_OBJECTS=1 "$program" | grep pc-side-tovrik-library)
+# The loader's variable goes to the emulated program, not to the emulator.
+if [ -n "${EMULATOR:-}" ]; then
+	# shellcheck disable=SC2086
+	loaded=$(env -i $EMULATOR -E LD_TRACE_LOADED_OBJECTS=1 "$program" | grep pc-side-tovrik-library)
+else
+	loaded=$(env -i LD_TRACE_LOADED_OBJECTS=1 "$program" | grep pc-side-tovrik-library)
+fi
 case $loaded in
 *"=> $work/usr/bin/../$private/libpc-side-tovrik-library.so "*) ;;
 *) fail "loads $loaded" ;;
 esac
-printf '201 202 203 204\n' | env -i TOVRIK_SIM_OFFLINE=202 TOVRIK_SIM_TRACE=trace "$program" >out
+# shellcheck disable=SC2086
+printf '201 202 203 204\n' | env -i TOVRIK_SIM_OFFLINE=202 TOVRIK_SIM_TRACE=trace ${EMULATOR:-} "$program" >out
 printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 202\r\n' >expected
 cmp out expected || fail "unexpected output: $(od -c out)"
 [ "$(wc -l <trace)" -eq 10 ] || fail "trace: $(cat trace)"

@@ -1,9 +1,12 @@
 #!/bin/sh
 # Checks what back-ir and the simulator need at run time and what the
 # simulator exports: the C library only, and exactly the four operations.
-# usage: linkage.sh BACK-IR [SIMULATOR]   (no SIMULATOR: back-ir is linked against another library)
+# usage: [NM=CROSS-NM] linkage.sh BACK-IR [SIMULATOR]
+#   (no SIMULATOR: back-ir is linked against another library; NM: the nm that
+#   reads the target's objects, for a cross-build)
 set -u
 program=$1 library=${2:-}
+nm=${NM:-nm}
 status=0
 fail() { echo "linkage: $*" >&2; status=1; }
 
@@ -21,17 +24,17 @@ if [ -n "$runpath" ]; then
 	case ":$runpath:" in *::*) fail "$program has an empty RUNPATH entry: '$runpath'" ;; esac
 fi
 readelf -d "$program" | grep -q '(RPATH)' && fail "$program has an RPATH, which LD_LIBRARY_PATH cannot override"
-nm -D --undefined-only "$program" | grep -E '__cxa_atexit|ios_base4Init' && fail "$program has exit or start-up hooks"
+"$nm" -D --undefined-only "$program" | grep -E '__cxa_atexit|ios_base4Init' && fail "$program has exit or start-up hooks"
 
 if [ -n "$library" ]; then
 	[ -n "$runpath" ] || fail "$program has no RUNPATH to find the simulator"
 	[ "$(needed "$library")" = "libc.so.6 " ] || fail "$library needs: $(needed "$library")"
-	exported=$(nm -D --defined-only "$library" | awk '{print $3}' | sort | tr '\n' ' ')
+	exported=$("$nm" -D --defined-only "$library" | awk '{print $3}' | sort | tr '\n' ' ')
 	[ "$exported" = "startCommunication stopCommunication turnOnBackIR waitForUpdate " ] ||
 		fail "$library exports: $exported"
-	nm -D --undefined-only "$library" | grep -E '__cxa_atexit|ios_base4Init' && fail "$library has exit or start-up hooks"
+	"$nm" -D --undefined-only "$library" | grep -E '__cxa_atexit|ios_base4Init' && fail "$library has exit or start-up hooks"
 fi
-nm "$program" $library 2>/dev/null | grep '_GLOBAL__sub_I' && fail "static constructors present"
+"$nm" "$program" $library 2>/dev/null | grep '_GLOBAL__sub_I' && fail "static constructors present"
 
 [ "$status" -eq 0 ] && echo "linkage: C library only${library:+, four operations exported}"
 exit "$status"

@@ -8,9 +8,11 @@
 #             with dpkg -r without a trace.
 #   checks:   lintian finds nothing, and hardening-check passes on the
 #             packaged binaries.
-# usage: package.sh BUILD contents|checks PRIVATE-LIBDIR [LIBRARY-FOLDER]
+# usage: [EMULATOR="COMMAND"] [ARCHITECTURE=DEBIAN-ARCH] package.sh BUILD contents|checks PRIVATE-LIBDIR [LIBRARY-FOLDER]
 #   (PRIVATE-LIBDIR: the simulator's folder below /usr; LIBRARY-FOLDER: the
-#   build is against the library there, not the simulator)
+#   build is against the library there, not the simulator; EMULATOR: what
+#   runs a cross-build's programs here; ARCHITECTURE: the package's, by
+#   default this machine's)
 set -eu
 build=$1 mode=$2 private=$3 libraryFolder=${4:-}
 tools="cpack dpkg dpkg-deb dpkg-query dpkg-shlibdeps file"
@@ -56,6 +58,8 @@ if [ -n "$libraryFolder" ]; then
 	readelf -d "$work/root/usr/bin/back-ir" | grep -qE 'R(UN)?PATH' && fail "the packaged back-ir names a folder of the build machine"
 fi
 [ "$(dpkg-deb -f "$deb" Package)" = back-ir ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
+architecture=${ARCHITECTURE:-$(dpkg --print-architecture)}
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "Architecture: $(dpkg-deb -f "$deb" Architecture)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n '1s/^back-ir \([^ ]*\) .*/\1/p' "$(dirname "$0")/../NEWS")" ] ||
 	fail "Version $(dpkg-deb -f "$deb" Version) is not the newest in NEWS"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
@@ -71,14 +75,15 @@ mkdir -p "$admin/info" "$admin/updates" "$root/var/log"
 : >"$admin/status"
 privateDpkg() {
 	PATH=$PATH:/usr/sbin:/sbin dpkg --root="$root" --admindir="$admin" --log="$root/var/log/dpkg.log" --force-not-root \
-		--force-depends "$@" >"$work/dpkg.log" 2>&1 || fail "dpkg $*: $(cat "$work/dpkg.log")"
+		--force-depends --force-architecture "$@" >"$work/dpkg.log" 2>&1 || fail "dpkg $*: $(cat "$work/dpkg.log")"
 }
 privateDpkg -i "$deb"
 [ "$(dpkg-query --admindir="$admin" -W -f '${Status}' back-ir)" = "install ok installed" ] ||
 	fail "back-ir is not installed in $root"
 cd "$work/elsewhere"
+# shellcheck disable=SC2086
 printf '1 2 3 4\n' | env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${libraryFolder:+"LD_LIBRARY_PATH=$libraryFolder"} \
-	"$root/usr/bin/back-ir" >out 2>err || fail "back-ir failed: $(cat err)"
+	${EMULATOR:-} "$root/usr/bin/back-ir" >out 2>err || fail "back-ir failed: $(cat err)"
 printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 3\r\n' >expected
 cmp -s out expected || fail "unexpected output: $(od -c out)"
 privateDpkg -r back-ir
@@ -87,4 +92,4 @@ dpkg-query --admindir="$admin" -W back-ir >/dev/null 2>&1 &&
 for path in $expected "./usr/$private" ./usr/share/doc/back-ir; do
 	[ ! -e "$root/${path#./}" ] || fail "${path#.} left after dpkg -r"
 done
-echo "package: $(basename "$deb") holds $(printf '%s\n' "$files" | grep -c -v '/$') files; Depends: $(dpkg-deb -f "$deb" Depends); installed with dpkg -i into a private root, ran and removed with dpkg -r"
+echo "package: $(basename "$deb") holds $(printf '%s\n' "$files" | grep -c -v '/$') files; Architecture: $architecture; Depends: $(dpkg-deb -f "$deb" Depends); installed with dpkg -i into a private root, ran and removed with dpkg -r"

@@ -372,6 +372,12 @@ std::string program()
 	return chosen != nullptr && *chosen != '\0' ? chosen : BACK_IR;
 }
 
+bool otherBuild()
+{
+	const char *chosen = std::getenv("BACK_IR_PROGRAM");
+	return chosen != nullptr && *chosen != '\0';
+}
+
 bool windowsProgram()
 {
 	const std::string path = program();

@@ -62,9 +62,10 @@ bool wrapped();
 
 // BACK_IR_PROGRAM, when set, is the program to run in place of the back-ir
 // of this build: a Windows build's back-ir.exe, say, with Wine as the
-// wrapper.
+// wrapper, or a cross-build's back-ir with qemu-user.
 std::string program();
 bool windowsProgram(); // the program is a Windows one, run under Wine
+bool otherBuild();     // the program is another build's, for another system or architecture
 
 struct Outcome {
 	std::string out;

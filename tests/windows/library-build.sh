@@ -2,7 +2,7 @@
 # Builds the Windows back-ir against an installed library through
 # TOVRIK_LIBRARY, once naming the DLL and once its import library, and runs
 # each build's back-ir.exe under Wine with the DLL's folder on its path.
-# usage: library-build.sh SOURCE BUILD TOOLCHAIN DLL IMPORT-LIBRARY OBJDUMP PREFIX
+# usage: WINE=LOADER WINEARCH=win64|win32 library-build.sh SOURCE BUILD TOOLCHAIN DLL IMPORT-LIBRARY OBJDUMP PREFIX
 set -eu
 source=$1 build=$2 toolchain=$3 dll=$4 importLibrary=$5 objdump=$6 prefix=$7
 fail() { echo "library-build: $*" >&2; exit 1; }
@@ -15,7 +15,7 @@ for library in "$dll" "$importLibrary"; do
 	"$objdump" -p "$build/bin/back-ir.exe" | grep -q 'DLL Name: libpc-side-tovrik-library.dll' ||
 		fail "back-ir.exe does not import the library"
 	out=$(printf '1 2 3 4\n' | env -i WINEPREFIX="$prefix" WINEDEBUG=-all WINEPATH="$(dirname "$dll")" \
-		TOVRIK_SIM_OFFLINE=2 PATH=/usr/bin:/bin wine "$build/bin/back-ir.exe" | tr -d '\r')
+		TOVRIK_SIM_OFFLINE=2 PATH=/usr/bin:/bin WINEARCH="$WINEARCH" "$WINE" "$build/bin/back-ir.exe" | tr -d '\r')
 	case $out in *"cannot reach robot 2") ;; *) fail "against $library: $out" ;; esac
 	echo "library-build: built against $(basename "$library") and ran"
 done

@@ -2,7 +2,7 @@
 # Makes the ZIP, checks what it holds, unpacks it into an empty folder and
 # runs the unpacked back-ir.exe there under Wine: it must find the
 # simulator's DLL beside it.
-# usage: zip.sh BUILD PREFIX
+# usage: WINE=LOADER WINEARCH=win64|win32 zip.sh BUILD PREFIX
 set -eu
 build=$1 prefix=$2
 work=$(mktemp -d)
@@ -27,7 +27,7 @@ for text in README.txt LICENSE.txt; do
 	[ "$(tr -cd '\n' <"$text" | wc -c)" -eq "$(grep -c "$(printf '\r')\$" "$text")" ] || fail "$text has a line without CR LF"
 done
 grep -q 'double-click' README.txt || fail "README.txt does not say how to run back-ir by double-click"
-printf '1 2 3 4\n' | env -i WINEPREFIX="$prefix" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin wine back-ir.exe >"$work/out" ||
+printf '1 2 3 4\n' | env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin "$WINE" back-ir.exe >"$work/out" ||
 	fail "back-ir.exe failed"
 printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 3\r\n' >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "unexpected output: $(od -c "$work/out")"

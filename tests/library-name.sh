@@ -1,0 +1,30 @@
+#!/bin/sh
+# Builds a library with all four operations and no soname under FILE-NAME,
+# builds back-ir against it through TOVRIK_LIBRARY, and checks that back-ir
+# records the library by that file name, in the build and in the package
+# (never by the build machine's path), and finds it at run time.
+# usage: library-name.sh SOURCE BUILD CC FILE-NAME
+set -eu
+source=$1 build=$2 cc=$3 name=$4
+fail() { echo "library-name: $*" >&2; exit 1; }
+rm -rf "$build"
+mkdir -p "$build/vendor"
+"$cc" -shared -fPIC -o "$build/vendor/$name" "$source/tests/recorder/recorder.c"
+readelf -d "$build/vendor/$name" | grep -q SONAME && fail "the library was given a soname"
+cmake -S "$source" -B "$build/back-ir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	-DTOVRIK_LIBRARY="$build/vendor/$name" >"$build/log" 2>&1 || fail "configure: $(cat "$build/log")"
+cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build: $(cat "$build/log")"
+program=$build/back-ir/bin/back-ir
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^libc\.so'; }
+[ "$(needed "$program")" = "$name" ] || fail "back-ir needs '$(needed "$program")', not '$name'"
+out=$(printf '1 2 3 4\n' | env -i RECORDER_UNREACHABLE=2 "$program" | tr -d '\r')
+case $out in *"cannot reach robot 2") ;; *) fail "back-ir ran: $out" ;; esac
+if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
+	(cd "$build/back-ir" && cpack -B packages) >"$build/log" 2>&1 || fail "cpack: $(cat "$build/log")"
+	dpkg-deb -x "$build"/back-ir/packages/*.deb "$build/root"
+	[ "$(needed "$build/root/usr/bin/back-ir")" = "$name" ] ||
+		fail "the packaged back-ir needs '$(needed "$build/root/usr/bin/back-ir")'"
+	packaged=", in the package too"
+fi
+rm -rf "$build"
+echo "library-name: back-ir records $name by its file name${packaged:-} and runs against it"
