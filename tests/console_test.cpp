@@ -95,9 +95,9 @@ Console start(const termios &mode, bool nonBlocking, bool noHangUp, bool errorTo
 		}
 		std::vector<std::string> env = libraryEnv(console.trace, "203");
 		std::vector<char *> envp = pointers(env);
-		std::string path = program();
-		char *const argv[] = {path.data(), nullptr};
-		execve(path.c_str(), argv, envp.data());
+		std::vector<std::string> args = command();
+		std::vector<char *> argv = pointers(args);
+		execvpe(argv[0], argv.data(), envp.data());
 		_exit(127);
 	}
 	return console;
@@ -173,8 +173,9 @@ TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 	std::filesystem::remove_all(console.folder);
 }
 
-// The terminal hangs up in the middle of the fourth entry, under nohup: the
-// cut token is not taken for an address, and nothing is sent to the robots.
+// The terminal hangs up in the middle of the fourth entry, under nohup, as
+// the program waits for the rest of it: the cut token is not taken for an
+// address, and nothing is sent to the robots.
 TEST(Console, HangUpInsideAnEntryIsAReadFailure)
 {
 	if (windowsProgram())
@@ -187,6 +188,9 @@ TEST(Console, HangUpInsideAnEntryIsAReadFailure)
 	const std::string typed = "1 2 3 4";
 	ASSERT_EQ(write(console.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(3))) << "screen: " << screen;
+	// The hang-up comes while the program waits in its read: one that starts
+	// after the hang-up sees the end of the input instead.
+	usleep(200000);
 	close(console.master);
 	int status = 0;
 	waitpid(console.pid, &status, 0);

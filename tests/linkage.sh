@@ -10,9 +10,10 @@ nm=${NM:-nm}
 status=0
 fail() { echo "linkage: $*" >&2; status=1; }
 
-needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' '; }
-
-# The robot library may carry a versioned soname; nothing else but libc.
+# The robot library may carry a versioned soname; nothing else but the C
+# library, which on ARM includes its dynamic loader (it holds the stack
+# protector's guard).
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^ld-linux' | sort | tr '\n' ' '; }
 case "$(needed "$program")" in
 "libc.so.6 libpc-side-tovrik-library.so"*" ") ;;
 *) fail "$program needs: $(needed "$program")" ;;

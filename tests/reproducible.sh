@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the Debian package (release preset) and the Windows ZIP (windows
-# preset) in two clones of the same commit, which lie in different folders
+# Builds the Debian packages (release preset and the Linux cross-builds) and
+# the Windows ZIPs (windows, windows-x86) in two clones of the same commit, which lie in different folders
 # and are built at different times, and checks that each pair is byte for
 # byte the same; diffoscope, where installed, shows what differs.
 # usage: tests/reproducible.sh CLONE-A CLONE-B
@@ -13,7 +13,7 @@ package() { # CLONE PRESET: builds and packs, prints the package's path
 		{ echo "reproducible: $2 in $1 does not build" >&2; exit 1; }
 	find "$1/build/$2/packages" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \)
 }
-for preset in release windows; do
+for preset in release windows linux-i386 linux-armhf linux-arm64 windows-x86; do
 	first=$(package "$a" "$preset")
 	second=$(package "$b" "$preset")
 	sha256sum "$first" "$second"
@@ -23,5 +23,5 @@ for preset in release windows; do
 		status=1
 	fi
 done
-[ "$status" -eq 0 ] && echo "reproducible: the .deb and the ZIP are the same in both builds"
+[ "$status" -eq 0 ] && echo "reproducible: every .deb and ZIP is the same in both builds"
 exit "$status"

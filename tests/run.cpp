@@ -152,13 +152,7 @@ long peakKb(pid_t pid)
 	}
 	std::vector<char *> envp = pointers(env);
 
-	std::vector<std::string> args;
-	if (const char *wrapper = std::getenv("BACK_IR_WRAPPER"); wrapper != nullptr) {
-		std::istringstream words(wrapper);
-		for (std::string word; words >> word;)
-			args.push_back(word);
-	}
-	args.emplace_back(program());
+	std::vector<std::string> args = command();
 	args.insert(args.end(), invocation.args.begin(), invocation.args.end());
 	std::vector<char *> argv = pointers(args);
 	// The wrapper is looked up on this process's PATH, not the scrubbed one.
@@ -370,6 +364,18 @@ std::string program()
 {
 	const char *chosen = std::getenv("BACK_IR_PROGRAM");
 	return chosen != nullptr && *chosen != '\0' ? chosen : BACK_IR;
+}
+
+std::vector<std::string> command()
+{
+	std::vector<std::string> args;
+	if (const char *wrapper = std::getenv("BACK_IR_WRAPPER"); wrapper != nullptr) {
+		std::istringstream words(wrapper);
+		for (std::string word; words >> word;)
+			args.push_back(word);
+	}
+	args.emplace_back(program());
+	return args;
 }
 
 bool otherBuild()

@@ -66,6 +66,9 @@ bool wrapped();
 std::string program();
 bool windowsProgram(); // the program is a Windows one, run under Wine
 bool otherBuild();     // the program is another build's, for another system or architecture
+// The program with BACK_IR_WRAPPER before it: what a run executes (the first
+// word is looked up on PATH).
+std::vector<std::string> command();
 
 struct Outcome {
 	std::string out;

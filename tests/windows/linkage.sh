@@ -3,7 +3,7 @@
 # imports the robot library and the C runtime (and KERNEL32, which every
 # program does) and loads nothing by hand; the simulator's DLL imports the
 # same but the robot library, and exports exactly the four operations.
-# usage: linkage.sh OBJDUMP BACK-IR.EXE [SIMULATOR.DLL]
+# usage: [OBJECT=MAIN.OBJ] linkage.sh OBJDUMP BACK-IR.EXE [SIMULATOR.DLL]
 set -u
 objdump=$1 program=$2 library=${3:-}
 status=0
@@ -12,7 +12,14 @@ imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z
 
 [ "$(imports "$program")" = "kernel32.dll libpc-side-tovrik-library.dll msvcrt.dll " ] ||
 	fail "$program imports: $(imports "$program")"
-"$objdump" -p "$program" | grep -qE 'LoadLibrary|GetProcAddress' && fail "$program loads libraries by hand"
+# 32-bit MinGW's start-up code (crtbegin) looks up libgcc's DLL by hand, for
+# DWARF-2 unwinding; there the check is on back-ir's own code alone.
+if "$objdump" -f "$program" | grep -q 'pei-i386'; then
+	[ -z "${OBJECT:-}" ] || ! "$objdump" -t "$OBJECT" | grep -qE 'LoadLibrary|GetProcAddress' ||
+		fail "$program loads libraries by hand"
+else
+	"$objdump" -p "$program" | grep -qE 'LoadLibrary|GetProcAddress' && fail "$program loads libraries by hand"
+fi
 if [ -n "$library" ]; then
 	[ "$(imports "$library")" = "kernel32.dll msvcrt.dll " ] || fail "$library imports: $(imports "$library")"
 	exported=$("$objdump" -p "$library" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |

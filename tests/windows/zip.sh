@@ -11,8 +11,8 @@ fail() { echo "zip: $*" >&2; exit 1; }
 
 cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 	fail "cpack failed: $(cat "$work/cpack.log")"
-set -- "$work"/back-ir-*-win64.zip
-[ -f "$1" ] || fail "no back-ir-VERSION-win64.zip: $(ls "$work")"
+set -- "$work"/back-ir-*-win*.zip
+[ -f "$1" ] || fail "no back-ir-VERSION-win64.zip or -win32.zip: $(ls "$work")"
 zip=$1
 name=$(basename "$zip" .zip)
 mkdir "$work/empty"
