@@ -67,6 +67,7 @@ struct Console {
 	pid_t pid = -1;
 	std::string folder;
 	std::string trace;
+	std::string skipped; // why there is no console to test, if there is none
 };
 
 // Starts back-ir on a new pseudo-terminal in a fresh folder. In the child,
@@ -76,10 +77,18 @@ struct Console {
 Console start(const termios &mode, bool nonBlocking, bool noHangUp, bool errorToFile)
 {
 	Console console;
+	if (windowsProgram()) {
+		console.skipped = "under Wine: a Windows program has a console, not a pseudo-terminal";
+		return console;
+	}
 	console.folder = freshFolder("back-ir-console");
 	console.trace = console.folder + "/trace";
 	termios settings = mode;
 	console.pid = forkpty(&console.master, nullptr, &settings, nullptr);
+	if (console.pid < 0) {
+		console.skipped = std::string("no pseudo-terminal: ") + std::strerror(errno);
+		std::filesystem::remove_all(console.folder);
+	}
 	if (console.pid == 0) {
 		if (chdir(console.folder.c_str()) != 0)
 			_exit(127);
@@ -119,17 +128,19 @@ int finish(Console &console)
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Types text at the terminal; true when all of it went in.
+bool type(const Console &console, const std::string &text)
+{
+	return write(console.master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
 // GTEST_SKIP returns from the test itself, so this is a macro.
 #define SKIP_WITHOUT_A_TERMINAL(console)                                                                     \
-	if ((console).pid < 0) {                                                                             \
-		std::filesystem::remove_all((console).folder);                                               \
-		GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);                              \
-	}
+	if (!(console).skipped.empty())                                                                      \
+		GTEST_SKIP() << (console).skipped;
 
 TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 {
-	if (windowsProgram())
-		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal";
 	Console console = start(rawMode(true, false), false, false, false);
 	SKIP_WITHOUT_A_TERMINAL(console);
 
@@ -139,9 +150,7 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 		ASSERT_TRUE(readUntil(console.master, screen, prompt(k)))
 		        << "prompt " << k << " not shown; screen: " << screen;
 		EXPECT_FALSE(std::filesystem::exists(console.trace)) << "library called before entry " << k;
-		const std::string entry = std::to_string(addresses[k]) + "\n";
-		ASSERT_EQ(write(console.master, entry.data(), entry.size()),
-		          static_cast<ssize_t>(entry.size()));
+		ASSERT_TRUE(type(console, std::to_string(addresses[k]) + "\n"));
 	}
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
@@ -155,18 +164,14 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 // (Ctrl+Q): every prompt and the failure line still reach the screen.
 TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 {
-	if (windowsProgram())
-		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal";
 	Console console = start(rawMode(true, true), true, false, false);
 	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	const std::string typed = "\x13"
-	                          "201 202 203 204\n";
-	ASSERT_EQ(write(console.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+	ASSERT_TRUE(type(console, "\x13" /* Ctrl+S */ "201 202 203 204\n"));
 	EXPECT_FALSE(readUntil(console.master, screen, failure(203))) << "output was not stopped";
-	ASSERT_EQ(write(console.master, "\x11", 1), 1);
+	ASSERT_TRUE(type(console, "\x11")); // Ctrl+Q
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
@@ -178,15 +183,12 @@ TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 // address, and nothing is sent to the robots.
 TEST(Console, HangUpInsideAnEntryIsAReadFailure)
 {
-	if (windowsProgram())
-		GTEST_SKIP() << "under Wine: a Windows program has a console, not a pseudo-terminal";
 	Console console = start(rawMode(false, false), false, true, true);
 	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	const std::string typed = "1 2 3 4";
-	ASSERT_EQ(write(console.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+	ASSERT_TRUE(type(console, "1 2 3 4"));
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(3))) << "screen: " << screen;
 	// The hang-up comes while the program waits in its read: one that starts
 	// after the hang-up sees the end of the input instead.

@@ -1,0 +1,12 @@
+# What the MinGW-w64 cross-builds for Windows share, with Debian's compilers.
+# The file that includes this one sets BACK_IR_TRIPLET, the compilers'
+# triplet, and CMAKE_SYSTEM_PROCESSOR.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER ${BACK_IR_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${BACK_IR_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${BACK_IR_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${BACK_IR_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
