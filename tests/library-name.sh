@@ -27,4 +27,4 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
 	packaged=", in the package too"
 fi
 rm -rf "$build"
-echo "library-name: back-ir records $name by its file name${packaged:-} and runs against it"
+echo "library-name: back-ir records $name by its file name${packaged:-}, and runs against it"
