@@ -1,0 +1,21 @@
+# BACK_IR_RELEASE_EPOCH: the day of the newest release in NEWS, 00:00 UTC, in
+# seconds since 1970-01-01, which every time stamp of a package takes.
+file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS newest REGEX "^back-ir [0-9.]+ \\([0-9-]+\\)$" LIMIT_COUNT 1)
+if(NOT newest MATCHES "\\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+  message(FATAL_ERROR "NEWS: no release line 'back-ir VERSION (YYYY-MM-DD)' at the top")
+endif()
+# Days since 1970-01-01 of a date in the Gregorian calendar.
+math(EXPR year "${CMAKE_MATCH_1}")
+math(EXPR month "${CMAKE_MATCH_2}")
+math(EXPR day "${CMAKE_MATCH_3}")
+if(month LESS_EQUAL 2)
+  math(EXPR year "${year} - 1")
+  math(EXPR month "${month} + 9")
+else()
+  math(EXPR month "${month} - 3")
+endif()
+math(EXPR era "${year} / 400")
+math(EXPR yearOfEra "${year} - ${era} * 400")
+math(EXPR dayOfYear "(153 * ${month} + 2) / 5 + ${day} - 1")
+math(EXPR dayOfEra "${yearOfEra} * 365 + ${yearOfEra} / 4 - ${yearOfEra} / 100 + ${dayOfYear}")
+math(EXPR BACK_IR_RELEASE_EPOCH "(${era} * 146097 + ${dayOfEra} - 719468) * 86400")
