@@ -56,7 +56,11 @@ struct Link {
 
 Link sim;
 
-enum class Line { call, problem };
+// A call goes to the trace; a problem to standard error and the trace; a
+// problem with the trace itself to standard error only.
+enum class Line { call, problem, traceProblem };
+
+PRINTF_FORMAT(2, 3) void note(Line kind, const char *format, ...);
 
 // A trace line that cannot be written is reported once, on standard error
 // only; the calls go on, and so does the trace, which may catch up once the
@@ -67,27 +71,18 @@ void writeTraceLine(const char *text, std::size_t length)
 	if (platform::writeTrace(sim.trace, text, length, why) || sim.traceLost)
 		return;
 	sim.traceLost = true;
-	std::array<char, 1024> message{};
-	const int n = std::snprintf(
-	        message.data(), message.size(),
-	        "tovrik-sim: TOVRIK_SIM_TRACE: cannot write '%s': %s; the trace is incomplete\n",
-	        sim.tracePath, why.data());
-	std::size_t end = n < 0 ? 0 : static_cast<std::size_t>(n);
-	if (end >= message.size()) {
-		end = message.size() - 1;
-		message[end - 1] = '\n';
-	}
-	platform::writeError(message.data(), end);
+	note(Line::traceProblem, "TOVRIK_SIM_TRACE: cannot write '%s': %s; the trace is incomplete",
+	     sim.tracePath, why.data());
 }
 
 // Appends one line to the trace, with a single write, so that what was traced
 // survives a crash of the process that follows. A problem is also reported
 // on standard error. A line too long for the buffer is cut, never overrun.
-PRINTF_FORMAT(2, 3) void note(Line kind, const char *format, ...)
+void note(Line kind, const char *format, ...)
 {
 	constexpr const char *tracePrefix = "error: ";
 	std::array<char, 1024> line{};
-	const std::size_t start = kind == Line::problem ? std::strlen(tracePrefix) : 0;
+	const std::size_t start = kind != Line::call ? std::strlen(tracePrefix) : 0;
 	std::memcpy(line.data(), tracePrefix, start);
 	std::va_list args;
 	va_start(args, format);
@@ -97,12 +92,12 @@ PRINTF_FORMAT(2, 3) void note(Line kind, const char *format, ...)
 	if (length > line.size() - 2)
 		length = line.size() - 2;
 	line[length++] = '\n';
-	if (kind == Line::problem) {
+	if (kind != Line::call) {
 		constexpr const char *errorPrefix = "tovrik-sim: ";
 		platform::writeError(errorPrefix, std::strlen(errorPrefix));
 		platform::writeError(line.data() + start, length - start);
 	}
-	if (sim.configured && sim.trace != platform::noTrace)
+	if (kind != Line::traceProblem && sim.configured && sim.trace != platform::noTrace)
 		writeTraceLine(line.data(), length);
 }
 
