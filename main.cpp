@@ -30,11 +30,11 @@ constexpr std::int32_t updateTimeout = 100000;
 // Bytes of a rejected entry that its error message quotes; the rest is cut.
 constexpr std::size_t quoteLength = 32;
 
-enum class Entry { accepted, rejected, ended, failed };
+enum class Entry : std::uint8_t { accepted, rejected, ended, failed };
 
 // ---- What differs between systems ----
 
-enum class Ready { toRead, toWrite };
+enum class Ready : std::uint8_t { toRead, toWrite };
 
 // Returns once the descriptor can be read or written without blocking, or
 // has failed, which the next read or write then reports. On Windows, where
@@ -173,7 +173,7 @@ constexpr bool isBlank(int c)
 // the console raw; only the first quoteLength bytes of it were kept.
 void reportRejected(const std::array<char, quoteLength> &kept, std::size_t length)
 {
-	std::array<char, quoteLength * 4 + 1> quoted{};
+	std::array<char, (quoteLength * 4) + 1> quoted{};
 	std::size_t n = 0;
 	for (std::size_t i = 0; i < length && i < quoteLength; ++i) {
 		const auto c = static_cast<unsigned char>(kept[i]);
@@ -233,10 +233,9 @@ int nextByte()
 // never overflows.
 Entry readAddress(std::int32_t &address)
 {
-	int c = 0;
-	do
+	int c = nextByte();
+	while (isBlank(c))
 		c = nextByte();
-	while (isBlank(c));
 	if (c == EOF)
 		return std::ferror(stdin) != 0 ? Entry::failed : Entry::ended;
 

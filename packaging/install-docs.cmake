@@ -93,22 +93,23 @@ configure_file("${source}/packaging/copyright.in" "${work}/copyright" @ONLY)
 
 # A path as roff text: its backslashes, hyphens, quotes and blanks escaped,
 # the blanks unstretchable, and a place to break the line after each slash
-# and hyphen,
-# so that a long or spaced prefix neither stretches nor overflows the line.
+# and hyphen, so that a long or spaced prefix neither stretches nor overflows
+# the line; no piece of it is hyphenated (\%), so that a path copied from the
+# page holds no hyphen of groff's.
 function(manPath path out)
   string(REPLACE "\\" "\\e" path "${path}")
-  string(REPLACE "-" "\\-\\:" path "${path}")
+  string(REPLACE "-" "\\-\\:\\%" path "${path}")
   string(REPLACE "\"" "\\(dq" path "${path}")
   string(REPLACE " " "\\ " path "${path}")
-  string(REPLACE "/" "/\\:" path "${path}")
-  set(${out} "${path}" PARENT_SCOPE)
+  string(REPLACE "/" "/\\:\\%" path "${path}")
+  set(${out} "\\%${path}" PARENT_SCOPE)
 endfunction()
 if(library STREQUAL "")
   manPath("${prefix}/${privateLibDir}/libpc-side-tovrik-library.so" path)
   set(libraryFile "${path}\nThe simulated robot library, installed in a folder of its own where it cannot\nshadow a real library installed for the whole system.")
 else()
   manPath("${library}" path)
-  set(libraryFile "libpc\\-side\\-tovrik\\-library.so\nThe robot communication library, which the dynamic loader finds;\n.B back\\-ir\nwas built against\n.IR ${path} .")
+  set(libraryFile "\\%libpc\\-side\\-tovrik\\-library.so\nThe robot communication library, which the dynamic loader finds;\n.B back\\-ir\nwas built against\n.IR ${path} .")
 endif()
 configure_file("${source}/back-ir.1.in" "${work}/back-ir.1" @ONLY)
 compress("${work}/back-ir.1")

@@ -12,6 +12,7 @@
 // reported on standard error and in the trace. Nothing goes to standard
 // output, which belongs to the program's own dialogue.
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdint>
@@ -35,7 +36,7 @@ namespace {
 constexpr int maxRobots = 64;
 constexpr std::int32_t defaultLatencyUs = 1000;
 
-enum class Phase { idle, open, closed };
+enum class Phase : std::uint8_t { idle, open, closed };
 
 // Plain data, zero-initialised at load time: the library has no constructors.
 struct Link {
@@ -58,7 +59,7 @@ Link sim;
 
 // A call goes to the trace; a problem to standard error and the trace; a
 // problem with the trace itself to standard error only.
-enum class Line { call, problem, traceProblem };
+enum class Line : std::uint8_t { call, problem, traceProblem };
 
 PRINTF_FORMAT(2, 3) void note(Line kind, const char *format, ...);
 
@@ -89,8 +90,7 @@ void note(Line kind, const char *format, ...)
 	const int n = std::vsnprintf(line.data() + start, line.size() - start - 1, format, args);
 	va_end(args);
 	std::size_t length = start + (n < 0 ? 0 : static_cast<std::size_t>(n));
-	if (length > line.size() - 2)
-		length = line.size() - 2;
+	length = std::min(length, line.size() - 2);
 	line[length++] = '\n';
 	if (kind != Line::call) {
 		constexpr const char *errorPrefix = "tovrik-sim: ";

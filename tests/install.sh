@@ -18,7 +18,7 @@ done
 program=$work/usr/bin/back-ir
 runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*Library runpath: \[\(.*\)\]/\1/p')
 [ "$runpath" = "\$ORIGIN/../$private" ] || fail "RUNPATH: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
-gzip -dc "$work/usr/share/man/man1/back-ir.1.gz" | sed 's/\\://g' | grep -qF "$(echo "$work/usr/$private" | sed 's/-/\\-/g')" ||
+gzip -dc "$work/usr/share/man/man1/back-ir.1.gz" | sed 's/\\[:%]//g' | grep -qF "$(echo "$work/usr/$private" | sed 's/-/\\-/g')" ||
 	fail "the man page does not name $work/usr/$private"
 
 mkdir "$work/elsewhere"

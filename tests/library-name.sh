@@ -19,12 +19,19 @@ needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^
 [ "$(needed "$program")" = "$name" ] || fail "back-ir needs '$(needed "$program")', not '$name'"
 out=$(printf '1 2 3 4\n' | env -i RECORDER_UNREACHABLE=2 "$program" | tr -d '\r')
 case $out in *"cannot reach robot 2") ;; *) fail "back-ir ran: $out" ;; esac
-if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
+# The package, where the tools that make it are here.
+missing=
+for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+	command -v "$tool" >/dev/null || missing="$missing $tool"
+done
+if [ -z "$missing" ]; then
 	(cd "$build/back-ir" && cpack -B packages) >"$build/log" 2>&1 || fail "cpack: $(cat "$build/log")"
 	dpkg-deb -x "$build"/back-ir/packages/*.deb "$build/root"
 	[ "$(needed "$build/root/usr/bin/back-ir")" = "$name" ] ||
 		fail "the packaged back-ir needs '$(needed "$build/root/usr/bin/back-ir")'"
 	packaged=", in the package too"
+else
+	packaged=" (the package is not checked:$missing missing)"
 fi
 rm -rf "$build"
 echo "library-name: back-ir records $name by its file name${packaged:-}, and runs against it"

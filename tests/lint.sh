@@ -14,6 +14,11 @@ clang-format --dry-run --Werror $files
 for file in main.cpp robot-library/simulator.cpp robot-library/platform-posix.cpp; do
 	clang-tidy --quiet -p "$build" "$file" 2>/dev/null
 done
+# cppcheck 2.11 and later limit the branches they follow unless asked for
+# all, and say so in a line that --error-exitcode counts; older ones know
+# no such option.
+exhaustive=
+cppcheck --help | grep -q -- --check-level && exhaustive=--check-level=exhaustive
 cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
-	--std=c++20 --quiet -I robot-library main.cpp robot-library/simulator.cpp robot-library/platform-posix.cpp
+	--std=c++20 --quiet $exhaustive -I robot-library main.cpp robot-library/simulator.cpp robot-library/platform-posix.cpp
 echo "lint: clang-format, clang-tidy and cppcheck found nothing"

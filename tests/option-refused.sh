@@ -5,7 +5,7 @@
 set -u
 source=$1 build=$2 value=$3 message=$4 toolchain=${5:-}
 rm -rf "$build"
-if output=$(cmake -S "$source" -B "$build" -DTOVRIK_LIBRARY="$value" -DBUILD_TESTING=OFF \
+if output=$(cmake -S "$source" -B "$build" -G Ninja -DTOVRIK_LIBRARY="$value" -DBUILD_TESTING=OFF \
 	${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} 2>&1); then
 	printf 'option-refused: configure accepted %s\n%s\n' "$value" "$output" >&2
 	exit 1

@@ -39,10 +39,14 @@ if [ "$mode" = checks ]; then
 	[ -z "$found" ] || fail "lintian: $found"
 	binaries=$work/root/usr/bin/back-ir
 	[ -n "$libraryFolder" ] || binaries="$binaries $work/root/$simulator"
-	# The C library's start files in Debian 12 carry no control-flow
-	# protection mark, so no program linked against them can.
+	# The C library's start files in Debian 12 and 13 carry no control-flow
+	# or branch protection mark, so no program linked against them can;
+	# Debian 13's hardening-check asks for branch protection too, Debian
+	# 12's knows no such option.
+	unmarked=--nocfprotection
+	hardening-check --help 2>&1 | grep -q -- --nobranchprotection && unmarked="$unmarked --nobranchprotection"
 	# shellcheck disable=SC2086
-	report=$(hardening-check --nocfprotection $binaries 2>&1) || fail "hardening-check: $report"
+	report=$(hardening-check $unmarked $binaries 2>&1) || fail "hardening-check: $report"
 	echo "package: lintian found nothing; hardening-check passed on$(printf ' %s' $binaries | sed "s|$work/root||g")"
 	exit 0
 fi

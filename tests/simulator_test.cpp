@@ -103,7 +103,7 @@ void ignoreSignal(int /*signal*/) {}
 // one interrupts a sleep in progress.
 void signalEvery5Ms()
 {
-	struct sigaction action {};
+	struct sigaction action = {};
 	action.sa_handler = ignoreSignal;
 	sigaction(SIGUSR1, &action, nullptr);
 	sigevent event{};

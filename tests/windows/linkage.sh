@@ -22,8 +22,10 @@ else
 fi
 if [ -n "$library" ]; then
 	[ "$(imports "$library")" = "kernel32.dll msvcrt.dll " ] || fail "$library imports: $(imports "$library")"
+	# Each row of the table ends with its name (binutils 2.44 puts the
+	# ordinal and hint before it, 2.40 only the index).
 	exported=$("$objdump" -p "$library" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-		sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
+		awk '/^[[:space:]]*\[ *[0-9]+\]/ { print $NF }' | sort | tr '\n' ' ')
 	[ "$exported" = "startCommunication stopCommunication turnOnBackIR waitForUpdate " ] ||
 		fail "$library exports: $exported"
 fi
