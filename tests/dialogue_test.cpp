@@ -477,9 +477,13 @@ TEST_P(Interrupt, EndsDuringTheWaitWithoutStopCommunication)
 	EXPECT_EQ(outcome.files, std::vector<std::string>{"trace"});
 }
 
+// Rows named after their signal, as sigabbrev_np would name it (the C
+// library has that only from glibc 2.32 on).
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int> &info) {
-	                         return std::string(sigabbrev_np(info.param));
+	                         return std::string(info.param == SIGINT    ? "INT"
+	                                            : info.param == SIGTERM ? "TERM"
+	                                                                    : "HUP");
                          });
 
 // A token of 16 MiB costs no more memory than one of 64 KiB. The robots do

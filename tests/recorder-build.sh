@@ -15,4 +15,4 @@ if [ -e "$build/robot-library/libpc-side-tovrik-library.so" ]; then
 	echo "recorder-build: the simulator was built into a build against $library" >&2
 	exit 1
 fi
-ctest --test-dir "$build" --output-on-failure -j 8
+cd "$build" && ctest --output-on-failure -j 8
