@@ -6,7 +6,8 @@
 #
 # The caller sets: source, binary, projectVersion, maintainer, privateLibDir,
 # library (the path of a library linked in place of the simulator, or empty),
-# mandir and docdir (relative to the prefix).
+# recordedLibrary (the name back-ir records for it: its soname, or its file
+# name), mandir and docdir (relative to the prefix).
 
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 # A folder of this install's own, named after where it installs to: several
@@ -22,10 +23,13 @@ function(compress file)
   endif()
 endfunction()
 
-function(installTo destination)
+# A macro, not a function: file(INSTALL) lists what it installs in the
+# install script's own CMAKE_INSTALL_MANIFEST_FILES, which a function's
+# scope would drop, and install_manifest.txt would miss the documents.
+macro(installTo destination)
   file(INSTALL ${ARGN} DESTINATION "${prefix}/${destination}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-endfunction()
+endmacro()
 
 # ---- NEWS, newest release first ----
 
@@ -109,7 +113,8 @@ if(library STREQUAL "")
   set(libraryFile "${path}\nThe simulated robot library, installed in a folder of its own where it cannot\nshadow a real library installed for the whole system.")
 else()
   manPath("${library}" path)
-  set(libraryFile "\\%libpc\\-side\\-tovrik\\-library.so\nThe robot communication library, which the dynamic loader finds;\n.B back\\-ir\nwas built against\n.IR ${path} .")
+  manPath("${recordedLibrary}" recorded)
+  set(libraryFile "${recorded}\nThe robot communication library, which the dynamic loader finds;\n.B back\\-ir\nwas built against\n.IR ${path} .")
 endif()
 configure_file("${source}/back-ir.1.in" "${work}/back-ir.1" @ONLY)
 compress("${work}/back-ir.1")

@@ -1,5 +1,7 @@
 # BACK_IR_RELEASE_EPOCH: the day of the newest release in NEWS, 00:00 UTC, in
 # seconds since 1970-01-01, which every time stamp of a package takes.
+# An edit of NEWS configures the build again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS)
 file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS newest REGEX "^back-ir [0-9.]+ \\([0-9-]+\\)$" LIMIT_COUNT 1)
 if(NOT newest MATCHES "\\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
   message(FATAL_ERROR "NEWS: no release line 'back-ir VERSION (YYYY-MM-DD)' at the top")

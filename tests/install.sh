@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs the installed back-ir
-# from another folder: it must find the simulator installed beside it.
+# from another folder: it must find the simulator installed beside it. Then
+# removes what the install's manifest lists, which must be all it installed.
 # usage: [EMULATOR="COMMAND"] install.sh BUILD PRIVATE-LIBDIR
 #   (PRIVATE-LIBDIR: the simulator's folder below the prefix; EMULATOR: what
 #   runs a cross-build's programs here, such as qemu-arm -L SYSROOT)
@@ -39,4 +40,9 @@ printf '201 202 203 204\n' | env -i TOVRIK_SIM_OFFLINE=202 TOVRIK_SIM_TRACE=trac
 printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 202\r\n' >expected
 cmp out expected || fail "unexpected output: $(od -c out)"
 [ "$(wc -l <trace)" -eq 10 ] || fail "trace: $(cat trace)"
-echo "install: installed back-ir runs against $work/usr/$private"
+# What the install listed in the build's manifest is what it installed:
+# removing that leaves nothing but folders.
+xargs -d '\n' rm -f <"$build/install_manifest.txt"
+left=$(find "$work/usr" ! -type d)
+[ -z "$left" ] || fail "removing what install_manifest.txt lists leaves: $left"
+echo "install: installed back-ir runs against $work/usr/$private; removing what the manifest lists leaves no file"

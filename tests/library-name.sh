@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds a library with all four operations and no soname under FILE-NAME,
 # builds back-ir against it through TOVRIK_LIBRARY, and checks that back-ir
-# records the library by that file name, in the build and in the package
-# (never by the build machine's path), and finds it at run time.
+# records the library by that file name, in the build, the man page and the
+# package (never by the build machine's path), and finds it at run time.
 # usage: library-name.sh SOURCE BUILD CC FILE-NAME
 set -eu
 source=$1 build=$2 cc=$3 name=$4
@@ -19,6 +19,12 @@ needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^
 [ "$(needed "$program")" = "$name" ] || fail "back-ir needs '$(needed "$program")', not '$name'"
 out=$(printf '1 2 3 4\n' | env -i RECORDER_UNREACHABLE=2 "$program" | tr -d '\r')
 case $out in *"cannot reach robot 2") ;; *) fail "back-ir ran: $out" ;; esac
+# The installed man page names the library by that name too.
+cmake --install "$build/back-ir" --prefix "$build/prefix" >"$build/log" 2>&1 || fail "install: $(cat "$build/log")"
+named=$(gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" |
+	awk '/^\.SH FILES/ { files = 1 } files && previous == ".TP" { print; exit } { previous = $0 }' |
+	sed -e 's/^\.I //' -e 's/\\[:%]//g' -e 's/\\-/-/g')
+[ "$named" = "$name" ] || fail "the man page's FILES names '$named', not '$name'"
 # The package, where the tools that make it are here.
 missing=
 for tool in cpack dpkg-deb dpkg-shlibdeps file; do
@@ -34,4 +40,4 @@ else
 	packaged=" (the package is not checked:$missing missing)"
 fi
 rm -rf "$build"
-echo "library-name: back-ir records $name by its file name${packaged:-}, and runs against it"
+echo "library-name: back-ir records $name by its file name, the man page names it${packaged:-}, and back-ir runs against it"

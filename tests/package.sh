@@ -70,6 +70,9 @@ architecture=${ARCHITECTURE:-$(dpkg --print-architecture)}
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>=' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q 'tovrik' && fail "Depends names the robot library"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|postrm|triggers' && fail "maintainer scripts or triggers packaged"
+# Its members carry the newest release's date, which must not lie ahead.
+stamped=$(dpkg-deb -c "$deb" | awk '{ print $4 }' | sort | tail -n 1)
+[ "$(echo "$stamped" | tr -d -)" -le "$(date -u +%Y%m%d)" ] || fail "its members are dated $stamped, in the future"
 
 # The private root: dpkg's admin folder inside it, empty. Its database knows
 # no other package, so the dependencies computed above cannot be met there.

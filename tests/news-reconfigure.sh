@@ -1,0 +1,23 @@
+#!/bin/sh
+# An edit of NEWS configures the build again at the next build, so that the
+# packages' time stamps follow the newest release's date. Works on a copy
+# of the tree, whose NEWS it may change.
+# usage: news-reconfigure.sh SOURCE BUILD
+set -eu
+source=$1 build=$2
+fail() { echo "news-reconfigure: $*" >&2; exit 1; }
+rm -rf "$build"
+mkdir -p "$build/source"
+(cd "$source" && tar --exclude=./build --exclude=./.git -cf - .) | (cd "$build/source" && tar -xf -)
+cmake -S "$build/source" -B "$build/back-ir" -G Ninja -DBUILD_TESTING=OFF >"$build/log" 2>&1 ||
+	fail "configure: $(cat "$build/log")"
+cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build: $(cat "$build/log")"
+epoch() { sed -n 's/.*SOURCE_DATE_EPOCH} \([0-9]*\)).*/\1/p' "$build/back-ir/CPackProjectConfig.cmake"; }
+before=$(epoch)
+# The newest release dated 2000-01-01 instead.
+sed -i '1s/^\(back-ir [0-9.]* (\)[0-9-]*)$/\12000-01-01)/' "$build/source/NEWS"
+cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build after the edit: $(cat "$build/log")"
+after=$(epoch)
+[ "$after" = 946684800 ] || fail "after NEWS dated the release 2000-01-01, the packages' epoch is $after (before: $before)"
+rm -rf "$build"
+echo "news-reconfigure: NEWS edited, the next build configured again: epoch $before, then $after"
