@@ -33,8 +33,10 @@ endmacro()
 
 # ---- NEWS, newest release first ----
 
-# Each release: a line "back-ir VERSION (YYYY-MM-DD)", then its items, each
-# starting with "* " and continued on lines indented by two blanks.
+# Each release: a line "back-ir VERSION (YYYY-MM-DD)", or with the time,
+# "(YYYY-MM-DD HH:MM UTC)", for releases made on one day, whose entries the
+# changelog must date apart; then its items, each starting with "* " and
+# continued on lines indented by two blanks.
 file(STRINGS "${source}/NEWS" news)
 set(shifts 0 3 2 5 0 3 5 1 4 6 2 4)
 set(dayNames Sun Mon Tue Wed Thu Fri Sat)
@@ -48,7 +50,11 @@ function(closeRelease)
   endif()
 endfunction()
 foreach(line IN LISTS news)
-  if(line MATCHES "^back-ir ([0-9.]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+  if(line MATCHES "^back-ir ([0-9.]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])( ([0-9][0-9]:[0-9][0-9]) UTC)?\\)$")
+    set(time "00:00")
+    if(CMAKE_MATCH_5)
+      set(time "${CMAKE_MATCH_6}")
+    endif()
     closeRelease()
     if(NOT release)
       set(version "${CMAKE_MATCH_1}")
@@ -67,7 +73,7 @@ foreach(line IN LISTS news)
     math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${shift} + ${d}) % 7")
     list(GET dayNames ${weekday} dayName)
     list(GET monthNames ${month} monthName)
-    set(stamp "${dayName}, ${CMAKE_MATCH_4} ${monthName} ${CMAKE_MATCH_2} 00:00:00 +0000")
+    set(stamp "${dayName}, ${CMAKE_MATCH_4} ${monthName} ${CMAKE_MATCH_2} ${time}:00 +0000")
     string(APPEND changelog "back-ir (${release}) unstable; urgency=medium\n\n")
   elseif(line MATCHES "^\\* (.*)$")
     string(APPEND changelog "  * ${CMAKE_MATCH_1}\n")

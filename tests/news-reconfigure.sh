@@ -15,7 +15,7 @@ cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build: $(cat "$build/
 epoch() { sed -n 's/.*SOURCE_DATE_EPOCH} \([0-9]*\)).*/\1/p' "$build/back-ir/CPackProjectConfig.cmake"; }
 before=$(epoch)
 # The newest release dated 2000-01-01 instead.
-sed -i '1s/^\(back-ir [0-9.]* (\)[0-9-]*)$/\12000-01-01)/' "$build/source/NEWS"
+sed -i '1s/^\(back-ir [0-9.]* (\)[^)]*)$/\12000-01-01)/' "$build/source/NEWS"
 cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build after the edit: $(cat "$build/log")"
 after=$(epoch)
 [ "$after" = 946684800 ] || fail "after NEWS dated the release 2000-01-01, the packages' epoch is $after (before: $before)"

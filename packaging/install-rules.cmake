@@ -1,0 +1,96 @@
+# The install rules, the Debian package and the Windows ZIP, read by the
+# top CMakeLists.txt after the targets are defined.
+
+# ---- Install ----
+
+if(WIN32)
+  # One folder: back-ir.exe, the simulator's DLL beside it, README and licence.
+  install(TARGETS back-ir RUNTIME DESTINATION .)
+  if(TARGET pc-side-tovrik-library)
+    install(TARGETS pc-side-tovrik-library RUNTIME DESTINATION .)
+  endif()
+  # A README of its own for Windows, and the licence, with CR LF line ends.
+  foreach(text IN ITEMS packaging/README-windows.txt LICENSE)
+    get_filename_component(name "${text}" NAME_WE)
+    string(REPLACE "-windows" "" name "${name}")
+    configure_file(${text} ${PROJECT_BINARY_DIR}/windows/${name}.txt @ONLY NEWLINE_STYLE CRLF)
+    install(FILES "${PROJECT_BINARY_DIR}/windows/${name}.txt" DESTINATION .)
+  endforeach()
+else()
+  install(TARGETS back-ir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(TARGET pc-side-tovrik-library)
+    install(TARGETS pc-side-tovrik-library LIBRARY DESTINATION ${BACK_IR_PRIVATE_LIBDIR})
+  endif()
+  # The man page, changelog and copyright are made as they are installed,
+  # with the paths of the prefix installed to. Bracket arguments carry every
+  # value verbatim, quotes, backslashes, $ and ; included.
+  install(CODE "
+    set(source [==[${PROJECT_SOURCE_DIR}]==])
+    set(binary [==[${PROJECT_BINARY_DIR}]==])
+    set(projectVersion [==[${PROJECT_VERSION}]==])
+    set(maintainer [==[${BACK_IR_MAINTAINER}]==])
+    set(privateLibDir [==[${BACK_IR_PRIVATE_LIBDIR}]==])
+    set(library [==[${TOVRIK_LIBRARY}]==])
+    set(recordedLibrary [==[${BACK_IR_RECORDED_LIBRARY}]==])
+    set(mandir [==[${CMAKE_INSTALL_MANDIR}]==])
+    set(docdir [==[${CMAKE_INSTALL_DOCDIR}]==])
+    include([==[${PROJECT_SOURCE_DIR}/packaging/install-docs.cmake]==])")
+endif()
+
+# ---- Package ----
+
+set(CPACK_PACKAGE_NAME back-ir)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_STRIP_FILES ON)
+# Values reach the package as they were given, quotes and all.
+set(CPACK_VERBATIM_VARIABLES ON)
+# Every time stamp in a package is the time of the newest release in NEWS,
+# unless SOURCE_DATE_EPOCH says otherwise, so that the same commit makes the
+# same package bytes at any time.
+include(${PROJECT_SOURCE_DIR}/packaging/release-epoch.cmake)
+file(WRITE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake"
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${BACK_IR_RELEASE_EPOCH})\nendif()\n")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
+if(WIN32)
+  # back-ir-VERSION-win64.zip, or -win32.zip
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BACK_IR_MAINTAINER}")
+  set(CPACK_PACKAGE_DESCRIPTION "back-ir asks an operator for the addresses of four robots, switches on
+each robot's back IR through the robot communication library, and prints a
+line for every robot that does not answer in time.")
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  # The install runs with the package's own prefix, so that the man page
+  # names the paths the package installs.
+  set(CPACK_SET_DESTDIR ON)
+  set(CPACK_INSTALL_PREFIX /usr)
+  # dpkg-shlibdeps computes Depends; the robot library, the simulator or one
+  # that no Debian package provides, is looked up in its own folder and adds
+  # no dependency.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(TARGET pc-side-tovrik-library)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}/${BACK_IR_PRIVATE_LIBDIR}")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${tovrikLibraryFolder}")
+    # A Debian package names no folder of the build machine: its back-ir
+    # finds the library in the system's folders, those of /etc/ld.so.conf.d,
+    # or LD_LIBRARY_PATH.
+    set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/no-runpath.cmake")
+  endif()
+  # A cross-build's package is for its target's architecture. dpkg-shlibdeps
+  # then computes its dependencies from the target's C library installed
+  # beside the machine's own (multiarch: libc6:i386, say), whose folders it
+  # is given first, before a compatibility library of the machine's own
+  # (libc6-i386 in /lib32) could answer.
+  if(BACK_IR_DEBIAN_ARCH)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BACK_IR_DEBIAN_ARCH})
+    list(APPEND CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+      /lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+    file(APPEND "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake"
+      "set(ENV{DEB_HOST_ARCH} ${BACK_IR_DEBIAN_ARCH})\n")
+  endif()
+endif()
+include(CPack)
