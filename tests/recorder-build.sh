@@ -2,13 +2,13 @@
 # Builds back-ir against the recorder library through TOVRIK_LIBRARY, in a
 # build of its own, and runs that build's tests: the dialogue table and the
 # console test, read from the recorder's log.
-# usage: recorder-build.sh SOURCE BUILD LIBRARY CC CXX CFLAGS CXXFLAGS SANITIZED
+# usage: recorder-build.sh SOURCE BUILD LIBRARY CC CXX CFLAGS CXXFLAGS SANITIZED WARNINGS-AS-ERRORS
 set -eu
 source=$1 build=$2 library=$3
 rm -rf "$build"
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER="$4" -DCMAKE_CXX_COMPILER="$5" \
-	-DCMAKE_C_FLAGS="$6" -DCMAKE_CXX_FLAGS="$7" -DBACK_IR_SANITIZED="$8" \
+	-DCMAKE_C_FLAGS="$6" -DCMAKE_CXX_FLAGS="$7" -DBACK_IR_SANITIZED="$8" -DCMAKE_COMPILE_WARNING_AS_ERROR="${9:-OFF}" \
 	-DTOVRIK_LIBRARY="$library" -DBACK_IR_TEST_LIBRARY=recorder >/dev/null
 cmake --build "$build" >/dev/null
 if [ -e "$build/robot-library/libpc-side-tovrik-library.so" ]; then
