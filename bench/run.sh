@@ -25,7 +25,7 @@ done
 yardstick() { # OUTPUT BINDING
 	cc -O3 -DNDEBUG -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2 -fPIE -pie \
 		-I robot-library bench/yardstick.c -o "$build/bin/$1" -L "$build/$private" -l pc-side-tovrik-library \
-		-Wl,--enable-new-dtags,-rpath,"\$ORIGIN/../$private",-z,relro,-z,"$2"
+		-Wl,--enable-new-dtags,-rpath,"\$ORIGIN/../$private,-z,relro,-z,$2"
 }
 yardstick yardstick now
 yardstick yardstick-lazy lazy

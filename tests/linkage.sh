@@ -35,7 +35,7 @@ if [ -n "$library" ]; then
 		fail "$library exports: $exported"
 	"$nm" -D --undefined-only "$library" | grep -E '__cxa_atexit|ios_base4Init' && fail "$library has exit or start-up hooks"
 fi
-"$nm" "$program" $library 2>/dev/null | grep '_GLOBAL__sub_I' && fail "static constructors present"
+"$nm" "$program" ${library:+"$library"} 2>/dev/null | grep '_GLOBAL__sub_I' && fail "static constructors present"
 
 [ "$status" -eq 0 ] && echo "linkage: C library only${library:+, four operations exported}"
 exit "$status"

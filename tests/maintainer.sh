@@ -8,6 +8,7 @@ source=$1 build=$2
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
 	command -v "$tool" >/dev/null || { echo "maintainer: $tool missing, skipped"; exit 77; }
 done
+# shellcheck disable=SC2016 # the $ are the maintainer's own, not to be expanded
 maintainer='Jane "JD" Doe \ $HOME; ${x} <jane@example.org>'
 fail() { echo "maintainer: $*" >&2; exit 1; }
 rm -rf "$build"

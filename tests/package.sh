@@ -47,6 +47,7 @@ if [ "$mode" = checks ]; then
 	hardening-check --help 2>&1 | grep -q -- --nobranchprotection && unmarked="$unmarked --nobranchprotection"
 	# shellcheck disable=SC2086
 	report=$(hardening-check $unmarked $binaries 2>&1) || fail "hardening-check: $report"
+	# shellcheck disable=SC2086
 	echo "package: lintian found nothing; hardening-check passed on$(printf ' %s' $binaries | sed "s|$work/root||g")"
 	exit 0
 fi

@@ -8,7 +8,7 @@ set -u
 objdump=$1 program=$2 library=${3:-}
 status=0
 fail() { echo "linkage: $*" >&2; status=1; }
-imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' '; }
+imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' '; }
 
 [ "$(imports "$program")" = "kernel32.dll libpc-side-tovrik-library.dll msvcrt.dll " ] ||
 	fail "$program imports: $(imports "$program")"

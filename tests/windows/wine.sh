@@ -6,7 +6,7 @@
 # their output goes to /dev/null or a file for the same reason.
 # usage: wine.sh start|stop PREFIX win64|win32 LOADER
 set -u
-export WINEPREFIX=$2 WINEARCH=$3 WINEDEBUG=-all
+export WINEPREFIX="$2" WINEARCH="$3" WINEDEBUG=-all
 loader=$4
 command -v "$loader" >/dev/null ||
 	{ echo "wine: $loader missing: install Debian's wine64 for 64-bit Windows, wine32:i386 for 32-bit" >&2; exit 1; }
