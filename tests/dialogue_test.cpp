@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "rows.hpp"
 #include "run.hpp"
 
 namespace backir {
@@ -382,11 +383,6 @@ std::vector<Row> rows()
 	};
 }
 
-void PrintTo(const Row &row, std::ostream *os)
-{
-	*os << row.name;
-}
-
 class Dialogue : public testing::TestWithParam<Row> {};
 
 TEST_P(Dialogue, Matches)
@@ -421,8 +417,7 @@ TEST_P(Dialogue, Matches)
 	          outcome.traced ? std::vector<std::string>{"trace"} : std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Dialogue, testing::ValuesIn(rows()),
-                         [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, Dialogue, testing::ValuesIn(rows()), rowName);
 
 // The utility adds no wait of its own: a library that takes the whole
 // time-out for every robot makes a run last four time-outs of 100000 us, and

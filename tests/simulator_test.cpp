@@ -22,8 +22,10 @@
 #include <unistd.h>
 
 #include "pc-side-tovrik-library.h"
+#include "rows.hpp"
 #include "run.hpp"
 
+namespace backir {
 namespace {
 
 struct Seen {
@@ -115,11 +117,6 @@ void signalEvery5Ms()
 		timer_settime(timer, 0, &every, nullptr);
 }
 
-void PrintTo(const Timed &row, std::ostream *os)
-{
-	*os << row.name;
-}
-
 class Waiting : public testing::TestWithParam<Timed> {};
 
 TEST_P(Waiting, ResultAndDuration)
@@ -161,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
                 Timed{"latency_interrupted_by_handled_signals_lasts_its_whole_time", "80000", 1, 100000, 0,
                       80, 280, true}),
-        [](const auto &info) { return std::string(info.param.name); });
+        rowName);
 
 TEST(Simulator, TraceHasOneLinePerCallWithResults)
 {
@@ -191,11 +188,6 @@ struct Misuse {
 	const char *message; // on standard error after "tovrik-sim: ", in the trace after "error: "
 	const char *result = "";
 };
-
-void PrintTo(const Misuse &row, std::ostream *os)
-{
-	*os << row.name;
-}
 
 class Misused : public testing::TestWithParam<Misuse> {};
 
@@ -275,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 	                               return std::string();
                                },
                                "startCommunication: needs an array of 0 to 64 addresses"}),
-        [](const auto &info) { return std::string(info.param.name); });
+        rowName);
 
 struct Setting {
 	const char *name;
@@ -283,11 +275,6 @@ struct Setting {
 	const char *value;
 	const char *message;
 };
-
-void PrintTo(const Setting &row, std::ostream *os)
-{
-	*os << row.name;
-}
 
 class Malformed : public testing::TestWithParam<Setting> {};
 
@@ -345,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Setting{"offline_below_int32", "TOVRIK_SIM_OFFLINE", "-2147483649", offlineMessage},
                         Setting{"offline_65_addresses", "TOVRIK_SIM_OFFLINE", addressList(65).c_str(),
                                 offlineMessage}),
-        [](const auto &info) { return std::string(info.param.name); });
+        rowName);
 
 // With standard streams closed, the trace must not take their descriptors,
 // or the program's dialogue or errors would be written into it; and the
@@ -354,11 +341,6 @@ struct Closed {
 	const char *name;
 	std::vector<int> streams;
 };
-
-void PrintTo(const Closed &row, std::ostream *os)
-{
-	*os << row.name;
-}
 
 class StreamsClosed : public testing::TestWithParam<Closed> {};
 
@@ -396,7 +378,7 @@ TEST_P(StreamsClosed, TraceTakesNoStandardDescriptorAndIsNotInherited)
 INSTANTIATE_TEST_SUITE_P(Descriptors, StreamsClosed,
                          testing::Values(Closed{"all_three", {0, 1, 2}}, Closed{"only_standard_error", {2}},
                                          Closed{"only_standard_output", {1}}, Closed{"none", {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         rowName);
 
 // Without TOVRIK_SIM_TRACE nothing is written anywhere: not to standard
 // input, which a console opens for reading and writing (here a file opened
@@ -437,11 +419,6 @@ struct Lost {
 	const char *trace; // nullptr: the trace file, already as large as the file-size limit
 	const char *reason;
 };
-
-void PrintTo(const Lost &row, std::ostream *os)
-{
-	*os << row.name;
-}
 
 class TraceLost : public testing::TestWithParam<Lost> {};
 
@@ -487,7 +464,7 @@ TEST_P(TraceLost, ReportedOnceAndTheRunGoesOn)
 INSTANTIATE_TEST_SUITE_P(Writes, TraceLost,
                          testing::Values(Lost{"full_device", "/dev/full", "No space left on device"},
                                          Lost{"file_size_limit", nullptr, "File too large"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         rowName);
 
 } // namespace
 
@@ -623,3 +600,4 @@ TEST(Simulator, TraceFifoWithASlowReaderLosesNoLine)
 }
 
 } // namespace
+} // namespace backir
