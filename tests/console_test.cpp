@@ -48,15 +48,25 @@ bool readUntil(int fd, std::string &screen, const std::string &expected)
 	return true;
 }
 
+// How a console is started: its terminal's settings, and what a program
+// before back-ir may have left.
+struct Options {
+	bool canonical = false;   // the terminal hands over a line at a time
+	bool flowControl = false; // Ctrl+S and Ctrl+Q stop and resume output
+	bool nonBlocking = false; // standard input (on a terminal, output too) left non-blocking
+	bool noHangUp = false;    // SIGHUP ignored, as under nohup
+	bool errorToFile = false; // standard error goes to a file, not to the terminal
+};
+
 // Terminal settings: no echo and no output processing, so that the screen
 // holds exactly the bytes that the utility wrote, CR LF included.
-termios rawMode(bool canonical, bool flowControl)
+termios rawMode(const Options &options)
 {
 	termios mode{};
 	cfmakeraw(&mode);
-	if (canonical)
+	if (options.canonical)
 		mode.c_lflag |= ICANON;
-	mode.c_iflag |= ICRNL | (flowControl ? IXON : 0);
+	mode.c_iflag |= ICRNL | (options.flowControl ? IXON : 0);
 	mode.c_cc[VSTOP] = '\x13';  // Ctrl+S
 	mode.c_cc[VSTART] = '\x11'; // Ctrl+Q
 	return mode;
@@ -70,11 +80,10 @@ struct Console {
 	std::string skipped; // why there is no console to test, if there is none
 };
 
-// Starts back-ir on a new pseudo-terminal in a fresh folder. In the child,
-// before the program starts: standard input is made non-blocking (which, on
-// a terminal, standard output shares) as a program before it may have left
-// it, SIGHUP is ignored (as under nohup), and standard error goes to a file.
-Console start(const termios &mode, bool nonBlocking, bool noHangUp, bool errorToFile)
+// Starts back-ir on a new pseudo-terminal in a fresh folder, as the options
+// say; the child sets what a program before back-ir may have left before
+// the program starts.
+Console start(const Options &options)
 {
 	Console console;
 	if (windowsProgram()) {
@@ -83,7 +92,7 @@ Console start(const termios &mode, bool nonBlocking, bool noHangUp, bool errorTo
 	}
 	console.folder = freshFolder("back-ir-console");
 	console.trace = console.folder + "/trace";
-	termios settings = mode;
+	termios settings = rawMode(options);
 	console.pid = forkpty(&console.master, nullptr, &settings, nullptr);
 	if (console.pid < 0) {
 		console.skipped = std::string("no pseudo-terminal: ") + std::strerror(errno);
@@ -92,11 +101,11 @@ Console start(const termios &mode, bool nonBlocking, bool noHangUp, bool errorTo
 	if (console.pid == 0) {
 		if (chdir(console.folder.c_str()) != 0)
 			_exit(127);
-		if (nonBlocking && fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) < 0)
+		if (options.nonBlocking && fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) < 0)
 			_exit(127);
-		if (noHangUp)
+		if (options.noHangUp)
 			std::signal(SIGHUP, SIG_IGN);
-		if (errorToFile) {
+		if (options.errorToFile) {
 			const int fd = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
 			if (fd < 0 || dup2(fd, STDERR_FILENO) < 0)
 				_exit(127);
@@ -141,7 +150,7 @@ bool type(const Console &console, const std::string &text)
 
 TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 {
-	Console console = start(rawMode(true, false), false, false, false);
+	Console console = start({.canonical = true});
 	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
@@ -164,7 +173,7 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 // (Ctrl+Q): every prompt and the failure line still reach the screen.
 TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 {
-	Console console = start(rawMode(true, true), true, false, false);
+	Console console = start({.canonical = true, .flowControl = true, .nonBlocking = true});
 	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
@@ -183,7 +192,7 @@ TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 // address, and nothing is sent to the robots.
 TEST(Console, HangUpInsideAnEntryIsAReadFailure)
 {
-	Console console = start(rawMode(false, false), false, true, true);
+	Console console = start({.noHangUp = true, .errorToFile = true});
 	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
