@@ -10,6 +10,8 @@ build=$1 private=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "install: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright share/doc/back-ir/changelog.gz \
@@ -37,7 +39,7 @@ case $loaded in
 esac
 # shellcheck disable=SC2086
 printf '201 202 203 204\n' | env -i TOVRIK_SIM_OFFLINE=202 TOVRIK_SIM_TRACE=trace ${EMULATOR:-} "$program" >out
-printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 202\r\n' >expected
+dialogue 202 >expected
 cmp out expected || fail "unexpected output: $(od -c out)"
 [ "$(wc -l <trace)" -eq 10 ] || fail "trace: $(cat trace)"
 # What the install listed in the build's manifest is what it installed:

@@ -7,16 +7,18 @@
 set -eu
 source=$1 build=$2 cc=$3 name=$4
 fail() { echo "library-name: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
 rm -rf "$build"
 mkdir -p "$build/vendor"
 "$cc" -shared -fPIC -o "$build/vendor/$name" "$source/tests/recorder/recorder.c"
 readelf -d "$build/vendor/$name" | grep -q SONAME && fail "the library was given a soname"
-cmake -S "$source" -B "$build/back-ir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	-DTOVRIK_LIBRARY="$build/vendor/$name" >"$build/log" 2>&1 || fail "configure: $(cat "$build/log")"
-cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build: $(cat "$build/log")"
+configureAndBuild "$source" "$build/back-ir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	-DTOVRIK_LIBRARY="$build/vendor/$name"
 program=$build/back-ir/bin/back-ir
-needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^libc\.so'; }
-[ "$(needed "$program")" = "$name" ] || fail "back-ir needs '$(needed "$program")', not '$name'"
+# The robot library: what back-ir needs besides the C library.
+robotLibrary() { needed "$1" | grep -v '^libc\.so'; }
+[ "$(robotLibrary "$program")" = "$name" ] || fail "back-ir needs '$(robotLibrary "$program")', not '$name'"
 out=$(printf '1 2 3 4\n' | env -i RECORDER_UNREACHABLE=2 "$program" | tr -d '\r')
 case $out in *"cannot reach robot 2") ;; *) fail "back-ir ran: $out" ;; esac
 # The installed man page names the library by that name too.
@@ -33,8 +35,8 @@ done
 if [ -z "$missing" ]; then
 	(cd "$build/back-ir" && cpack -B packages) >"$build/log" 2>&1 || fail "cpack: $(cat "$build/log")"
 	dpkg-deb -x "$build"/back-ir/packages/*.deb "$build/root"
-	[ "$(needed "$build/root/usr/bin/back-ir")" = "$name" ] ||
-		fail "the packaged back-ir needs '$(needed "$build/root/usr/bin/back-ir")'"
+	[ "$(robotLibrary "$build/root/usr/bin/back-ir")" = "$name" ] ||
+		fail "the packaged back-ir needs '$(robotLibrary "$build/root/usr/bin/back-ir")'"
 	packaged=", in the package too"
 else
 	packaged=" (the package is not checked:$missing missing)"

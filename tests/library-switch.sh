@@ -8,6 +8,8 @@
 set -eu
 source=$1 build=$2 cc=$3
 fail() { echo "library-switch: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
 rm -rf "$build"
 mkdir -p "$build/vendor"
 "$cc" -shared -fPIC -o "$build/vendor/librobots.so" "$source/tests/recorder/recorder.c"
@@ -15,16 +17,16 @@ mkdir "$build/vendor/versioned"
 "$cc" -shared -fPIC -Wl,-soname,librobots.so.3 -o "$build/vendor/versioned/librobots.so" "$source/tests/recorder/recorder.c"
 # The link by its soname, as an installed library has, which the loader finds.
 ln -s librobots.so "$build/vendor/versioned/librobots.so.3"
-needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^libc\.so'; }
+# The robot library: what back-ir needs besides the C library.
+robotLibrary() { needed "$1" | grep -v '^libc\.so'; }
 steps=0
 for step in "|libpc-side-tovrik-library.so" "$build/vendor/librobots.so|librobots.so" \
 	"$build/vendor/versioned/librobots.so|librobots.so.3" "|libpc-side-tovrik-library.so"; do
 	library=${step%|*} recorded=${step#*|}
-	cmake -S "$source" -B "$build/back-ir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVRIK_LIBRARY="$library" \
-		>"$build/log" 2>&1 || fail "configure with TOVRIK_LIBRARY='$library': $(cat "$build/log")"
-	cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build with TOVRIK_LIBRARY='$library': $(cat "$build/log")"
+	configureAndBuild "$source" "$build/back-ir" -DCMAKE_BUILD_TYPE=Release -DTOVRIK_LIBRARY="$library"
 	program=$build/back-ir/bin/back-ir
-	[ "$(needed "$program")" = "$recorded" ] || fail "with TOVRIK_LIBRARY='$library' back-ir needs '$(needed "$program")'"
+	[ "$(robotLibrary "$program")" = "$recorded" ] ||
+		fail "with TOVRIK_LIBRARY='$library' back-ir needs '$(robotLibrary "$program")'"
 	out=$(printf '1 2 3 4\n' | env -i RECORDER_UNREACHABLE=2 TOVRIK_SIM_OFFLINE=2 "$program" | tr -d '\r')
 	case $out in *"cannot reach robot 2") ;; *) fail "with TOVRIK_LIBRARY='$library' back-ir ran: $out" ;; esac
 	steps=$((steps + 1))

@@ -13,12 +13,15 @@ fail() { echo "linkage: $*" >&2; status=1; }
 # The robot library may carry a versioned soname; nothing else but the C
 # library, which on ARM includes its dynamic loader (it holds the stack
 # protector's guard).
-needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^ld-linux' | sort | tr '\n' ' '; }
-case "$(needed "$program")" in
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
+# What a file needs, but the loader, on one line.
+neededBesidesLoader() { needed "$1" | grep -v '^ld-linux' | sort | tr '\n' ' '; }
+case "$(neededBesidesLoader "$program")" in
 "libc.so.6 libpc-side-tovrik-library.so"*" ") ;;
-*) fail "$program needs: $(needed "$program")" ;;
+*) fail "$program needs: $(neededBesidesLoader "$program")" ;;
 esac
-[ "$(needed "$program" | wc -w)" -eq 2 ] || fail "$program needs: $(needed "$program")"
+[ "$(neededBesidesLoader "$program" | wc -w)" -eq 2 ] || fail "$program needs: $(neededBesidesLoader "$program")"
 runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
 # An empty entry would make the loader search the current folder.
 if [ -n "$runpath" ]; then
@@ -29,7 +32,7 @@ readelf -d "$program" | grep -q '(RPATH)' && fail "$program has an RPATH, which 
 
 if [ -n "$library" ]; then
 	[ -n "$runpath" ] || fail "$program has no RUNPATH to find the simulator"
-	[ "$(needed "$library")" = "libc.so.6 " ] || fail "$library needs: $(needed "$library")"
+	[ "$(neededBesidesLoader "$library")" = "libc.so.6 " ] || fail "$library needs: $(neededBesidesLoader "$library")"
 	exported=$("$nm" -D --defined-only "$library" | awk '{print $3}' | sort | tr '\n' ' ')
 	[ "$exported" = "startCommunication stopCommunication turnOnBackIR waitForUpdate " ] ||
 		fail "$library exports: $exported"

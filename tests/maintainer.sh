@@ -11,10 +11,10 @@ done
 # shellcheck disable=SC2016 # the $ are the maintainer's own, not to be expanded
 maintainer='Jane "JD" Doe \ $HOME; ${x} <jane@example.org>'
 fail() { echo "maintainer: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
 rm -rf "$build"
-cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	-DBACK_IR_MAINTAINER="$maintainer" >"$build.log" 2>&1 || fail "configure: $(cat "$build.log")"
-cmake --build "$build" >"$build.log" 2>&1 || fail "build: $(cat "$build.log")"
+configureAndBuild "$source" "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBACK_IR_MAINTAINER="$maintainer"
 (cd "$build" && cpack -B packages) >"$build.log" 2>&1 || fail "cpack: $(cat "$build.log")"
 deb=$(ls "$build"/packages/*.deb)
 root=$build/root

@@ -6,12 +6,12 @@
 set -eu
 source=$1 build=$2
 fail() { echo "news-reconfigure: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
 rm -rf "$build"
 mkdir -p "$build/source"
 (cd "$source" && tar --exclude=./build --exclude=./.git -cf - .) | (cd "$build/source" && tar -xf -)
-cmake -S "$build/source" -B "$build/back-ir" -G Ninja -DBUILD_TESTING=OFF >"$build/log" 2>&1 ||
-	fail "configure: $(cat "$build/log")"
-cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build: $(cat "$build/log")"
+configureAndBuild "$build/source" "$build/back-ir" -DBUILD_TESTING=OFF
 epoch() { sed -n 's/.*SOURCE_DATE_EPOCH} \([0-9]*\)).*/\1/p' "$build/back-ir/CPackProjectConfig.cmake"; }
 before=$(epoch)
 # The newest release dated 2000-01-01 instead.

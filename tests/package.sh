@@ -23,6 +23,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 	fail "cpack failed: $(cat "$work/cpack.log")"
@@ -92,7 +94,7 @@ cd "$work/elsewhere"
 # shellcheck disable=SC2086
 printf '1 2 3 4\n' | env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${libraryFolder:+"LD_LIBRARY_PATH=$libraryFolder"} \
 	${EMULATOR:-} "$root/usr/bin/back-ir" >out 2>err || fail "back-ir failed: $(cat err)"
-printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 3\r\n' >expected
+dialogue 3 >expected
 cmp -s out expected || fail "unexpected output: $(od -c out)"
 privateDpkg -r back-ir
 dpkg-query --admindir="$admin" -W back-ir >/dev/null 2>&1 &&

@@ -6,11 +6,12 @@
 set -eu
 source=$1 build=$2 toolchain=$3 dll=$4 importLibrary=$5 objdump=$6 prefix=$7
 fail() { echo "library-build: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/../common.sh"
 for library in "$dll" "$importLibrary"; do
 	rm -rf "$build"
-	cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-		-DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$library" >"$build.log" 2>&1 || fail "configure: $(cat "$build.log")"
-	cmake --build "$build" >"$build.log" 2>&1 || fail "build: $(cat "$build.log")"
+	configureAndBuild "$source" "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+		-DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$library"
 	[ ! -e "$build/bin/libpc-side-tovrik-library.dll" ] || fail "the simulator was built into a build against $library"
 	"$objdump" -p "$build/bin/back-ir.exe" | grep -q 'DLL Name: libpc-side-tovrik-library.dll' ||
 		fail "back-ir.exe does not import the library"

@@ -8,6 +8,8 @@ build=$1 prefix=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "zip: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/../common.sh"
 
 cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 	fail "cpack failed: $(cat "$work/cpack.log")"
@@ -29,6 +31,6 @@ done
 grep -q 'double-click' README.txt || fail "README.txt does not say how to run back-ir by double-click"
 printf '1 2 3 4\n' | env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin "$WINE" back-ir.exe >"$work/out" ||
 	fail "back-ir.exe failed"
-printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: \r\nInsert the robot address 3: cannot reach robot 3\r\n' >"$work/expected"
+dialogue 3 >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "unexpected output: $(od -c "$work/out")"
 echo "zip: $name.zip holds $held; the texts end their lines in CR LF; the unpacked back-ir.exe runs"
