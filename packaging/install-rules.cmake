@@ -21,6 +21,10 @@ else()
   if(TARGET pc-side-tovrik-library)
     install(TARGETS pc-side-tovrik-library LIBRARY DESTINATION ${BACK_IR_PRIVATE_LIBDIR})
   endif()
+  set(recordedLibrary "")
+  if(NOT TARGET pc-side-tovrik-library)
+    get_target_property(recordedLibrary tovrik::library INTERFACE_BACK_IR_RECORDED_NAME)
+  endif()
   # The man page, changelog and copyright are made as they are installed,
   # with the paths of the prefix installed to. Bracket arguments carry every
   # value verbatim, quotes, backslashes, $ and ; included.
@@ -31,7 +35,7 @@ else()
     set(maintainer [==[${BACK_IR_MAINTAINER}]==])
     set(privateLibDir [==[${BACK_IR_PRIVATE_LIBDIR}]==])
     set(library [==[${TOVRIK_LIBRARY}]==])
-    set(recordedLibrary [==[${BACK_IR_RECORDED_LIBRARY}]==])
+    set(recordedLibrary [==[${recordedLibrary}]==])
     set(mandir [==[${CMAKE_INSTALL_MANDIR}]==])
     set(docdir [==[${CMAKE_INSTALL_DOCDIR}]==])
     include([==[${PROJECT_SOURCE_DIR}/packaging/install-docs.cmake]==])")
@@ -74,7 +78,8 @@ line for every robot that does not answer in time.")
   if(TARGET pc-side-tovrik-library)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}/${BACK_IR_PRIVATE_LIBDIR}")
   else()
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${tovrikLibraryFolder}")
+    get_target_property(folder tovrik::library INTERFACE_BACK_IR_FOLDER)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${folder}")
     # A Debian package names no folder of the build machine: its back-ir
     # finds the library in the system's folders, those of /etc/ld.so.conf.d,
     # or LD_LIBRARY_PATH.
