@@ -12,6 +12,8 @@ int main(void)
 	for (unsigned k = 0; k < 4; k++) {
 		printf("\r\nInsert the robot address %u: ", k);
 		fflush(stdout);
+		// The plain C dialogue, scanf and all, is what the yardstick is.
+		// NOLINTNEXTLINE(cert-err34-c,clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling)
 		if (scanf("%d", &robotAddress[k]) != 1)
 			return 1;
 	}

@@ -144,6 +144,7 @@ bool type(const Console &console, const std::string &text)
 }
 
 // GTEST_SKIP returns from the test itself, so this is a macro.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define SKIP_WITHOUT_A_TERMINAL(console)                                                                     \
 	if (!(console).skipped.empty())                                                                      \
 		GTEST_SKIP() << (console).skipped;

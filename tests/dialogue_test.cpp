@@ -17,11 +17,11 @@ namespace {
 struct Row {
 	const char *name;
 	std::string input;
-	std::string unreachable = ""; // robots that never answer; empty: every robot answers
+	std::string unreachable{}; // robots that never answer; empty: every robot answers
 	std::string out;
-	std::string err = "";
+	std::string err{};
 	int status = 0;
-	std::string trace = ""; // empty: no library call at all
+	std::string trace{}; // empty: no library call at all
 	std::vector<std::string> args = {};
 	Output output = Output::pipe;
 	Input in = Input::pipe;

@@ -177,6 +177,7 @@ std::string freshFolder(const std::string &prefix)
 std::vector<char *> pointers(std::vector<std::string> &strings)
 {
 	std::vector<char *> list;
+	list.reserve(strings.size() + 1);
 	for (auto &s : strings)
 		list.push_back(s.data());
 	list.push_back(nullptr);
@@ -193,14 +194,17 @@ Outcome run(const Invocation &invocation)
 		return outcome;
 	}
 
-	int in[2], out[2], err[2];
+	int in[2];
+	int out[2];
+	int err[2];
 	if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
 		outcome.err = "pipe failed";
 		return outcome;
 	}
 	// A reader that is gone before the program starts: the read end is closed
 	// before the fork, so no copy of it is left anywhere.
-	int outFd = out[0], errFd = err[0];
+	int outFd = out[0];
+	int errFd = err[0];
 	if (invocation.out == Output::readerGone) {
 		close(outFd);
 		outFd = -1;

@@ -127,13 +127,14 @@ TEST_P(Waiting, ResultAndDuration)
 		startCommunication(robots.data(), 3);
 		if (t.signalled)
 			signalEvery5Ms();
-		const std::string outcome = timedWait(t.address, t.timeout);
+		std::string outcome = timedWait(t.address, t.timeout);
 		stopCommunication();
 		return outcome;
 	});
 	ASSERT_EQ(seen.status, 0) << seen.err;
 	EXPECT_EQ(seen.err, "");
-	int result = -1, ms = -1;
+	int result = -1;
+	int ms = -1;
 	ASSERT_EQ(std::sscanf(seen.result.c_str(), "%d %d", &result, &ms), 2) << seen.result;
 	EXPECT_EQ(result, t.result);
 	EXPECT_GE(ms, t.atLeastMs);
@@ -479,7 +480,7 @@ TEST(Simulator, SixtyFourAddressesAccepted)
 		        for (std::size_t i = 0; i < robots.size(); ++i)
 			        robots.at(i) = static_cast<std::int32_t>(i + 1);
 		        startCommunication(robots.data(), 64);
-		        const std::string results = std::to_string(waitForUpdate(64, 0));
+		        std::string results = std::to_string(waitForUpdate(64, 0));
 		        stopCommunication();
 		        return results;
 	        });

@@ -54,8 +54,9 @@ bool parse(const std::uint8_t *token, std::size_t length, std::int32_t &value)
 		++i;
 	if (length - i > 10)
 		return false;
-	const long long magnitude =
-	        std::stoll(std::string(reinterpret_cast<const char *>(token + i), length - i));
+	// The fuzzer's bytes as text.
+	const auto *digits = reinterpret_cast<const char *>(token + i); // NOLINT(*-reinterpret-cast)
+	const long long magnitude = std::stoll(std::string(digits, length - i));
 	const long long signedValue = negative ? -magnitude : magnitude;
 	if (signedValue < INT32_MIN || signedValue > INT32_MAX)
 		return false;
@@ -153,13 +154,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
 	calls.clear();
 	// back-ir writes to its streams' descriptors, so they are files.
+	// fmemopen takes a writable buffer, but a stream opened "r" never writes to it.
+	// NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
 	FILE *in = size > 0 ? fmemopen(const_cast<std::uint8_t *>(data), size, "r")
 	                    : std::fopen("/dev/null", "r");
 	FILE *outStream = std::tmpfile();
 	FILE *errStream = std::tmpfile();
 	if (in == nullptr || outStream == nullptr || errStream == nullptr)
 		std::abort();
-	FILE *const savedIn = stdin, *const savedOut = stdout, *const savedErr = stderr;
+	FILE *const savedIn = stdin;
+	FILE *const savedOut = stdout;
+	FILE *const savedErr = stderr;
 	stdin = in;
 	stdout = outStream;
 	stderr = errStream;

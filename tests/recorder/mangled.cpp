@@ -4,9 +4,9 @@
 
 #define EXPORT __attribute__((visibility("default")))
 
-EXPORT void startCommunication(const std::int32_t *, int) {}
-EXPORT void turnOnBackIR(std::int32_t) {}
-EXPORT std::uint8_t waitForUpdate(std::int32_t, std::int32_t)
+EXPORT void startCommunication(const std::int32_t * /*robots*/, int /*count*/) {}
+EXPORT void turnOnBackIR(std::int32_t /*robot*/) {}
+EXPORT std::uint8_t waitForUpdate(std::int32_t /*robot*/, std::int32_t /*timeout*/)
 {
 	return 0;
 }

@@ -31,7 +31,8 @@ static void record(const char *format, ...)
 		return;
 	va_list args;
 	va_start(args, format);
-	vfprintf(log, format, args);
+	// clang-tidy 14 takes the list for uninitialised here, wrongly.
+	vfprintf(log, format, args); // NOLINT(clang-analyzer-valist.Uninitialized)
 	va_end(args);
 	fclose(log);
 }
