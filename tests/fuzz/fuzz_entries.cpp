@@ -117,7 +117,8 @@ std::size_t countLines(const char *text, std::size_t length)
 std::string contents(FILE *file)
 {
 	std::string text;
-	std::rewind(file);
+	if (std::fseek(file, 0, SEEK_SET) != 0)
+		std::abort();
 	for (int c = 0; (c = std::getc(file)) != EOF;)
 		text += static_cast<char>(c);
 	std::fclose(file);
