@@ -66,10 +66,13 @@ static int unreachable(int32_t address)
 #ifndef RECORDER_OMIT
 #define RECORDER_OMIT 0
 #endif
+/* #if compares these, which an enum's constants cannot serve.
+ * NOLINTBEGIN(cppcoreguidelines-macro-to-enum) */
 #define OMIT_startCommunication 1
 #define OMIT_turnOnBackIR 2
 #define OMIT_waitForUpdate 3
 #define OMIT_stopCommunication 4
+/* NOLINTEND(cppcoreguidelines-macro-to-enum) */
 #define OMITTED(name) (RECORDER_OMIT == OMIT_##name)
 
 #if !OMITTED(startCommunication)
