@@ -61,7 +61,8 @@ Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
 				unsetenv(name);
 		}
 		const int err = open((folder / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-		dup2(err, STDERR_FILENO);
+		if (err < 0 || dup2(err, STDERR_FILENO) < 0)
+			_exit(127);
 		close(err);
 		std::ofstream((folder / "result").string()) << body();
 		_exit(0);
