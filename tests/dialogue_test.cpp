@@ -18,7 +18,7 @@ struct Row {
 	const char *name;
 	std::string input;
 	std::string unreachable{}; // robots that never answer; empty: every robot answers
-	std::string out;
+	std::string out{};
 	std::string err{};
 	int status = 0;
 	std::string trace{}; // empty: no library call at all
@@ -55,6 +55,20 @@ std::vector<Row> rows()
 		           .out = retry0,
 		           .err = message,
 		           .trace = calls({1, 2, 3, 4})};
+	};
+	// Standard output that cannot be written from the start: every robot is
+	// asked all the same, robot 3's failure line is lost, and the run ends
+	// with MESSAGE and status 1.
+	const auto unwritable = [&](const char *name, Output output, const std::string &message,
+	                            const char *underWine = nullptr) {
+		return Row{.name = name,
+		           .input = "1 2 3 4\n",
+		           .unreachable = "3",
+		           .err = message,
+		           .status = 1,
+		           .trace = calls({1, 2, 3, 4}, {3}),
+		           .output = output,
+		           .underWine = underWine};
 	};
 	return {
 	        // The dialogue as it stands.
@@ -257,39 +271,15 @@ std::vector<Row> rows()
 
 	        // Output that cannot be written: the run goes on, then exit 1. With
 	        // standard output closed, a failure line must not land in the trace.
-	        {.name = "full_output_runs_through_then_fails",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "3",
-	         .out = "",
-	         .err = "back-ir: cannot write standard output: No space left on device\n",
-	         .status = 1,
-	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .output = Output::full},
-	        {.name = "closed_output_runs_through_then_fails",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "3",
-	         .out = "",
-	         .err = "back-ir: cannot write standard output: Bad file descriptor\n",
-	         .status = 1,
-	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .output = Output::closed},
-	        {.name = "unbuffered_full_output_runs_through_then_fails",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "3",
-	         .out = "",
-	         .err = "back-ir: cannot write standard output: No space left on device\n",
-	         .status = 1,
-	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .output = Output::fullUnbuffered,
-	         .underWine = "stdbuf's preloaded library cannot reach the Windows C runtime's buffering"},
-	        {.name = "reader_gone_before_first_prompt_runs_through_then_fails",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "3",
-	         .out = "",
-	         .err = brokenPipe,
-	         .status = 1,
-	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .output = Output::readerGone},
+	        unwritable("full_output_runs_through_then_fails", Output::full,
+	                   "back-ir: cannot write standard output: No space left on device\n"),
+	        unwritable("closed_output_runs_through_then_fails", Output::closed,
+	                   "back-ir: cannot write standard output: Bad file descriptor\n"),
+	        unwritable("unbuffered_full_output_runs_through_then_fails", Output::fullUnbuffered,
+	                   "back-ir: cannot write standard output: No space left on device\n",
+	                   "stdbuf's preloaded library cannot reach the Windows C runtime's buffering"),
+	        unwritable("reader_gone_before_first_prompt_runs_through_then_fails", Output::readerGone,
+	                   brokenPipe),
 	        {.name = "reader_leaving_after_prompts_runs_through_then_fails",
 	         .input = "1 2 3 4\n",
 	         .unreachable = "all",
