@@ -28,7 +28,11 @@ cd "$name"
 for text in README.txt LICENSE.txt; do
 	[ "$(tr -cd '\n' <"$text" | wc -c)" -eq "$(grep -c "$(printf '\r')\$" "$text")" ] || fail "$text has a line without CR LF"
 done
-grep -q 'double-click' README.txt || fail "README.txt does not say how to run back-ir by double-click"
+# What an operator meets first: how to start it, and the statuses of a DLL
+# that is missing or of the wrong architecture.
+for said in 'double-click' '.\back-ir.exe' '0xC0000135' '0xC000007B' 'beside back-ir.exe first'; do
+	grep -qF "$said" README.txt || fail "README.txt does not say '$said'"
+done
 printf '1 2 3 4\n' | env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin "$WINE" back-ir.exe >"$work/out" ||
 	fail "back-ir.exe failed"
 dialogue 3 >"$work/expected"
