@@ -1,19 +1,24 @@
 // The simulator's platform parts on Windows.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <windows.h>
 
 #include "platform.h"
 
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
+// The library links no C++ runtime, so its memory comes from malloc, not
+// from new or a container; and a trace is a descriptor on POSIX systems, a
+// handle here, carried in the same integer type.
+// NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
+// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
 
 namespace platform {
 
 namespace {
+
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which older MinGW-w64 headers lack.
+constexpr DWORD highResolutionTimer = 0x00000002;
 
 // Writes the whole text. Returns 0 or the system's error.
 DWORD writeAll(HANDLE handle, const char *text, std::size_t length)
@@ -33,10 +38,9 @@ DWORD writeAll(HANDLE handle, const char *text, std::size_t length)
 
 bool isStandard(HANDLE handle)
 {
-	for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
-		if (GetStdHandle(which) == handle)
-			return true;
-	return false;
+	constexpr std::array<DWORD, 3> standard{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+	return std::any_of(standard.begin(), standard.end(),
+	                   [&](DWORD which) { return GetStdHandle(which) == handle; });
 }
 
 // The system's wording of an error, without the full stop and line end it
@@ -147,13 +151,13 @@ void writeError(const char *text, std::size_t length)
 // scheduler's tick, and it never ends early.
 void sleepMicroseconds(std::int32_t us)
 {
-	LARGE_INTEGER frequency{}, now{};
+	LARGE_INTEGER frequency{};
+	LARGE_INTEGER now{};
 	QueryPerformanceFrequency(&frequency);
 	QueryPerformanceCounter(&now);
 	const LONGLONG deadline =
 	        now.QuadPart + (static_cast<LONGLONG>(us) * frequency.QuadPart + 999999) / 1000000;
-	HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-	                                      TIMER_ALL_ACCESS);
+	HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS);
 	if (timer == nullptr)
 		timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
 	for (;;) {
@@ -178,3 +182,6 @@ void sleepMicroseconds(std::int32_t us)
 }
 
 } // namespace platform
+
+// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+// NOLINTEND(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)

@@ -23,9 +23,11 @@ int main()
 	int status = 0;
 	for (const std::int32_t timeoutUs : timeoutsUs) {
 		const double askedMs = timeoutUs / 1000.0;
-		double least = 1e9, most = 0;
+		double least = 1e9;
+		double most = 0;
 		for (int i = 0; i < waits; ++i) {
-			LARGE_INTEGER start{}, end{};
+			LARGE_INTEGER start{};
+			LARGE_INTEGER end{};
 			QueryPerformanceCounter(&start);
 			const int result = waitForUpdate(9, timeoutUs);
 			QueryPerformanceCounter(&end);
