@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -49,6 +50,26 @@ void waitUntilReady(int fd, Ready ready)
 	pollfd wanted{fd, static_cast<short>(ready == Ready::toRead ? POLLIN : POLLOUT), 0};
 	while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
 	}
+#endif
+}
+
+// A terminal in non-canonical mode whose VMIN is 0 ends a read with nothing
+// when no byte came within VTIME: a time-out, not the end of the input.
+// Returns true once such a terminal has a byte to read; false for any other
+// input, and for a terminal that has hung up.
+bool quietTerminal(int fd)
+{
+#ifdef _WIN32
+	(void)fd;
+	return false;
+#else
+	termios mode{};
+	if (tcgetattr(fd, &mode) != 0 || (mode.c_lflag & ICANON) != 0 || mode.c_cc[VMIN] != 0)
+		return false;
+	pollfd wanted{fd, POLLIN, 0};
+	while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+	}
+	return (wanted.revents & POLLIN) != 0 && (wanted.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 #endif
 }
 
@@ -203,16 +224,23 @@ void reportRejected(const std::array<char, quoteLength> &kept, std::size_t lengt
 }
 
 // Reads one byte of standard input. Input that another program left
-// non-blocking is waited for until it is readable, and an interrupted read is
-// retried, so that a pause in the input, even inside an entry, is not taken
-// for a failure. The descriptor's flags stay as they were.
+// non-blocking, or a terminal that times its reads out, is waited for until
+// it is readable, and an interrupted read is retried, so that a pause in the
+// input, even inside an entry, is not taken for a failure or the end. The
+// descriptor's flags and the terminal's mode stay as they were.
 int nextByte()
 {
 	for (;;) {
 		errno = 0;
 		const int c = std::getchar();
-		if (c != EOF || std::ferror(stdin) == 0)
+		if (c != EOF)
 			return c;
+		if (std::ferror(stdin) == 0) {
+			if (!quietTerminal(descriptor(stdin)))
+				return c;
+			std::clearerr(stdin);
+			continue;
+		}
 		const int error = errno;
 		if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
 			return c;
@@ -230,21 +258,35 @@ int nextByte()
 // or a serial console ends its lines with CR alone, and the message then
 // comes as soon as the line is ended. The value is accumulated digit by digit
 // and saturates, so a token of any length costs a fixed amount of memory and
-// never overflows.
-Entry readAddress(std::int32_t &address)
+// never overflows. At the very start of the input (atStart), a UTF-8
+// byte-order mark, which Windows editors and some PowerShell pipes write, is
+// skipped; the start of one that is not whole begins a token.
+Entry readAddress(std::int32_t &address, bool atStart)
 {
+	constexpr std::array<int, 3> byteOrderMark{0xef, 0xbb, 0xbf};
 	int c = nextByte();
-	while (isBlank(c))
+	std::size_t marked = 0;
+	while (atStart && marked < byteOrderMark.size() && c == byteOrderMark.at(marked)) {
+		++marked;
 		c = nextByte();
-	if (c == EOF)
-		return std::ferror(stdin) != 0 ? Entry::failed : Entry::ended;
+	}
+	if (marked == byteOrderMark.size())
+		marked = 0;
+	if (marked == 0) {
+		while (isBlank(c))
+			c = nextByte();
+		if (c == EOF)
+			return std::ferror(stdin) != 0 ? Entry::failed : Entry::ended;
+	}
 
 	std::array<char, quoteLength> kept{};
-	std::size_t length = 0;
+	for (std::size_t i = 0; i < marked; ++i)
+		kept.at(i) = static_cast<char>(byteOrderMark.at(i));
+	std::size_t length = marked;
 	std::size_t digits = 0;
 	std::uint64_t magnitude = 0;
 	bool negative = false;
-	bool numeric = true;
+	bool numeric = marked == 0;
 	for (; c != EOF && !isBlank(c); c = nextByte(), ++length) {
 		if (length < quoteLength)
 			kept[length] = static_cast<char>(c);
@@ -312,9 +354,12 @@ int main(int /*argc*/, char ** /*argv*/)
 			writeError = error;
 	};
 
+	bool atStart = true;
 	for (std::uint32_t k = 0; k < robotCount;) {
 		keep(say(stdout, "\r\nInsert the robot address %d: ", static_cast<int>(k)));
-		switch (readAddress(robotAddress[k])) {
+		const Entry entry = readAddress(robotAddress[k], atStart);
+		atStart = false;
+		switch (entry) {
 		case Entry::accepted:
 			++k;
 			break;

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -56,6 +57,7 @@ struct Options {
 	bool nonBlocking = false; // standard input (on a terminal, output too) left non-blocking
 	bool noHangUp = false;    // SIGHUP ignored, as under nohup
 	bool errorToFile = false; // standard error goes to a file, not to the terminal
+	bool timedReads = false;  // non-canonical with VMIN 0: a read ends empty after 0.2 s of quiet
 };
 
 // Terminal settings: no echo and no output processing, so that the screen
@@ -69,6 +71,10 @@ termios rawMode(const Options &options)
 	mode.c_iflag |= ICRNL | (options.flowControl ? IXON : 0);
 	mode.c_cc[VSTOP] = '\x13';  // Ctrl+S
 	mode.c_cc[VSTART] = '\x11'; // Ctrl+Q
+	if (options.timedReads) {
+		mode.c_cc[VMIN] = 0;
+		mode.c_cc[VTIME] = 2;
+	}
 	return mode;
 }
 
@@ -77,7 +83,8 @@ struct Console {
 	pid_t pid = -1;
 	std::string folder;
 	std::string trace;
-	std::string skipped; // why there is no console to test, if there is none
+	std::string skipped;   // why there is no console to test, if there is none
+	double cpuSeconds = 0; // the program's user and system time, once it has ended
 };
 
 // Starts back-ir on a new pseudo-terminal in a fresh folder, as the options
@@ -126,14 +133,19 @@ Console start(const Options &options)
 int finish(Console &console)
 {
 	int status = 0;
+	rusage usage{};
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
 	pid_t ended = 0;
-	while ((ended = waitpid(console.pid, &status, WNOHANG)) == 0 &&
+	while ((ended = wait4(console.pid, &status, WNOHANG, &usage)) == 0 &&
 	       std::chrono::steady_clock::now() < deadline)
 		usleep(1000);
 	close(console.master);
 	if (ended == 0)
-		waitpid(console.pid, &status, 0);
+		wait4(console.pid, &status, 0, &usage);
+	const auto seconds = [](const timeval &t) {
+		return static_cast<double>(t.tv_sec) + (t.tv_usec / 1e6);
+	};
+	console.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -185,6 +197,28 @@ TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
+	std::filesystem::remove_all(console.folder);
+}
+
+// A terminal that another program left in timed non-canonical mode (VMIN 0,
+// as `stty -icanon min 0 time 2` sets it) ends a read empty after a quiet
+// moment: that is not the end of the input, and it is waited out without
+// spinning.
+TEST(Console, QuietMomentOnATerminalWithTimedReadsIsNotTheEnd)
+{
+	Console console = start({.timedReads = true});
+	SKIP_WITHOUT_A_TERMINAL(console);
+
+	std::string screen;
+	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
+	ASSERT_TRUE(type(console, "201 "));
+	ASSERT_TRUE(readUntil(console.master, screen, prompt(1))) << "screen: " << screen;
+	usleep(700000);
+	ASSERT_TRUE(type(console, "202 203 204\r"));
+	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
+	EXPECT_EQ(finish(console), 0);
+	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
+	EXPECT_LT(console.cpuSeconds, 0.3);
 	std::filesystem::remove_all(console.folder);
 }
 

@@ -68,7 +68,8 @@ Expected expect(const std::uint8_t *data, std::size_t size)
 {
 	Expected e;
 	std::vector<std::int32_t> addresses;
-	std::size_t i = 0;
+	// A UTF-8 byte-order mark is skipped at the very start, and only there.
+	std::size_t i = size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf ? 3 : 0;
 	while (addresses.size() < 4) {
 		e.out += "\r\nInsert the robot address " + std::to_string(addresses.size()) + ": ";
 		while (i < size && isBlank(data[i]))
