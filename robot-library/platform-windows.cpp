@@ -101,7 +101,8 @@ const char *variable(const char *name)
 // Opened for appending only, so that each write lands at the end, shared
 // for reading and writing, and not inherited. A handle whose value a closed
 // standard stream still names is replaced by a copy, so that the program's
-// dialogue can never land in the trace.
+// dialogue can never land in the trace. A file that this open created is
+// removed again when the trace cannot be used.
 Trace openTrace(const char *path, Why &why)
 {
 	wchar_t *widePath = wide(path);
@@ -113,23 +114,87 @@ Trace openTrace(const char *path, Why &why)
 	HANDLE handle = CreateFileW(widePath, FILE_APPEND_DATA,
 	                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &notInherited,
 	                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-	std::free(widePath);
+	const bool created = handle != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
 	if (handle != INVALID_HANDLE_VALUE && isStandard(handle)) {
 		HANDLE copy = INVALID_HANDLE_VALUE;
 		if (DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
 		                    DUPLICATE_SAME_ACCESS) == 0)
 			copy = INVALID_HANDLE_VALUE;
+		const DWORD error = GetLastError();
 		CloseHandle(handle);
 		handle = copy;
+		SetLastError(error);
 	}
 	if (handle == INVALID_HANDLE_VALUE) {
 		describe(GetLastError(), why);
-		return noTrace;
+		if (created)
+			DeleteFileW(widePath);
 	}
-	return reinterpret_cast<Trace>(handle);
+	std::free(widePath);
+	return handle == INVALID_HANDLE_VALUE ? noTrace : reinterpret_cast<Trace>(handle);
 }
 
-bool writeTrace(Trace trace, const char *text, std::size_t length, Why &why)
+// Two handles of one file, told by volume and file index; of one console,
+// told by both being consoles.
+const char *sharedStream(Trace trace)
+{
+	const auto handle = reinterpret_cast<HANDLE>(trace);
+	DWORD mode = 0;
+	const bool console = GetConsoleMode(handle, &mode) != 0;
+	BY_HANDLE_FILE_INFORMATION traced{};
+	const bool file = !console && GetFileInformationByHandle(handle, &traced) != 0;
+	const auto same = [&](DWORD which) {
+		const HANDLE stream = GetStdHandle(which);
+		BY_HANDLE_FILE_INFORMATION info{};
+		if (console)
+			return GetConsoleMode(stream, &mode) != 0;
+		return file && GetFileInformationByHandle(stream, &info) != 0 &&
+		       info.dwVolumeSerialNumber == traced.dwVolumeSerialNumber &&
+		       info.nFileIndexHigh == traced.nFileIndexHigh &&
+		       info.nFileIndexLow == traced.nFileIndexLow;
+	};
+	if (same(STD_INPUT_HANDLE))
+		return "standard input";
+	if (same(STD_OUTPUT_HANDLE))
+		return "standard output";
+	return nullptr;
+}
+
+void closeTrace(Trace trace)
+{
+	CloseHandle(reinterpret_cast<HANDLE>(trace));
+}
+
+// The trace is open for appending only, so its last byte is read through a
+// handle of its own; a file that cannot be read so is taken to end a line.
+bool endsMidLine(Trace trace, const char *path)
+{
+	LARGE_INTEGER size{};
+	if (GetFileType(reinterpret_cast<HANDLE>(trace)) != FILE_TYPE_DISK ||
+	    GetFileSizeEx(reinterpret_cast<HANDLE>(trace), &size) == 0 || size.QuadPart == 0)
+		return false;
+	wchar_t *widePath = wide(path);
+	const HANDLE reader = widePath == nullptr
+	                              ? INVALID_HANDLE_VALUE
+	                              : CreateFileW(widePath, GENERIC_READ,
+	                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+	                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+	std::free(widePath);
+	if (reader == INVALID_HANDLE_VALUE)
+		return false;
+	OVERLAPPED at{};
+	at.Offset = static_cast<DWORD>(size.QuadPart - 1);
+	at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+	char last = '\n';
+	DWORD n = 0;
+	const bool read = ReadFile(reader, &last, 1, &n, &at) != 0 && n == 1;
+	CloseHandle(reader);
+	return read && last != '\n';
+}
+
+// A pipe's writes block until its reader has taken them, whatever patient
+// says: Windows has no non-blocking writes to an anonymous pipe.
+bool writeTrace(Trace trace, const char *text, std::size_t length, bool /*patient*/, Why &why)
 {
 	const DWORD error = writeAll(reinterpret_cast<HANDLE>(trace), text, length);
 	if (error != 0)
@@ -137,11 +202,29 @@ bool writeTrace(Trace trace, const char *text, std::size_t length, Why &why)
 	return error == 0;
 }
 
+// A console shows text in its own code page, which UTF-8 bytes written to it
+// are not: it is given the text as wide characters. A pipe or file gets the
+// UTF-8 bytes.
 void writeError(const char *text, std::size_t length)
 {
 	const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-	if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
+	if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+		return;
+	DWORD mode = 0;
+	const int size = static_cast<int>(length);
+	const int n = GetConsoleMode(handle, &mode) != 0 && size > 0
+	                      ? MultiByteToWideChar(CP_UTF8, 0, text, size, nullptr, 0)
+	                      : 0;
+	auto *converted =
+	        n > 0 ? static_cast<wchar_t *>(std::malloc(sizeof(wchar_t) * static_cast<std::size_t>(n)))
+	              : nullptr;
+	if (converted != nullptr && MultiByteToWideChar(CP_UTF8, 0, text, size, converted, n) == n) {
+		DWORD written = 0;
+		WriteConsoleW(handle, converted, static_cast<DWORD>(n), &written, nullptr);
+	} else {
 		writeAll(handle, text, length);
+	}
+	std::free(converted);
 }
 
 // A high-resolution waitable timer where the system has one (Windows 10

@@ -44,6 +44,7 @@ struct Link {
 	platform::Trace trace;
 	const char *tracePath;
 	bool traceLost;
+	bool traceEndUnknown; // whether the trace may end in a cut line
 	std::int32_t latencyUs;
 	bool allOffline;
 	int offlineCount;
@@ -61,19 +62,116 @@ Link sim;
 // problem with the trace itself to standard error only.
 enum class Line : std::uint8_t { call, problem, traceProblem };
 
+// A line as it is built: its first byte is kept free for the line end that
+// a trace ending in a cut line needs first.
+using LineBuffer = std::array<char, 1024>;
+
 PRINTF_FORMAT(2, 3) void note(Line kind, const char *format, ...);
 
-// A trace line that cannot be written is reported once, on standard error
-// only; the calls go on, and so does the trace, which may catch up once the
-// reason has gone (a file system with room again, say).
-void writeTraceLine(const char *text, std::size_t length)
+// The bytes of a value that its message quotes; the rest is cut.
+constexpr std::size_t quotedBytes = 160;
+using Quoted = std::array<char, (quotedBytes * 4) + 32>;
+
+// The length of the UTF-8 character at text that can be shown as it is: a
+// well-formed sequence of two to four bytes that is not a C1 control; 0 for
+// anything else.
+std::size_t printableCharacter(const unsigned char *text, std::size_t left)
 {
+	const unsigned c = text[0];
+	std::size_t size = 0;
+	unsigned low = 0x80;
+	unsigned high = 0xbf;
+	if (c >= 0xc2 && c <= 0xdf) {
+		size = 2;
+		low = c == 0xc2 ? 0xa0 : 0x80; // U+0080 to U+009F are controls
+	} else if (c >= 0xe0 && c <= 0xef) {
+		size = 3;
+		low = c == 0xe0 ? 0xa0 : 0x80;  // no overlong forms
+		high = c == 0xed ? 0x9f : 0xbf; // no surrogates
+	} else if (c >= 0xf0 && c <= 0xf4) {
+		size = 4;
+		low = c == 0xf0 ? 0x90 : 0x80;
+		high = c == 0xf4 ? 0x8f : 0xbf;
+	}
+	if (size == 0 || size > left || text[1] < low || text[1] > high)
+		return 0;
+	for (std::size_t i = 2; i < size; ++i)
+		if (text[i] < 0x80 || text[i] > 0xbf)
+			return 0;
+	return size;
+}
+
+// The value in single quotes, as back-ir quotes a refused entry: a quote and
+// a backslash as \' and \\, other bytes that are not printable text as \xHH,
+// so that no value from the environment reaches a terminal raw; UTF-8 text
+// as it is. A value longer than quotedBytes is cut before a character,
+// marked, and its length given: the message's reason stays whole.
+void quote(const char *value, Quoted &quoted)
+{
+	const auto *text = reinterpret_cast<const unsigned char *>(value); // NOLINT(*-reinterpret-cast)
+	const std::size_t length = std::strlen(value);
+	std::size_t n = 0;
+	quoted[n++] = '\'';
+	std::size_t i = 0;
+	while (i < length && i < quotedBytes) {
+		const std::size_t size = printableCharacter(text + i, length - i);
+		if (size > 0) {
+			if (i + size > quotedBytes)
+				break;
+			std::memcpy(quoted.data() + n, text + i, size);
+			n += size;
+			i += size;
+			continue;
+		}
+		const unsigned c = text[i++];
+		if (c == '\\' || c == '\'') {
+			quoted[n++] = '\\';
+			quoted[n++] = static_cast<char>(c);
+		} else if (c >= 0x20 && c < 0x7f) {
+			quoted[n++] = static_cast<char>(c);
+		} else {
+			constexpr const char *hex = "0123456789abcdef";
+			quoted[n++] = '\\';
+			quoted[n++] = 'x';
+			quoted[n++] = hex[c >> 4];
+			quoted[n++] = hex[c & 0xf];
+		}
+	}
+	if (i < length)
+		std::snprintf(quoted.data() + n, quoted.size() - n, "...' (%llu bytes)",
+		              static_cast<unsigned long long>(length));
+	else
+		quoted[n++] = '\'';
+}
+
+// Appends a line (from line[1]) to the trace. A trace that ends in a cut
+// line, left by an earlier run or an earlier write, gets a line end first,
+// so that every line starts on a line of its own. A line that cannot be
+// written is reported once, on standard error only; a pipe whose reader has
+// stopped reading is not waited for again. The calls go on, and so does the
+// trace, which may catch up once the reason has gone (a file system with
+// room again, say).
+void writeTraceLine(LineBuffer &line, std::size_t length)
+{
+	std::size_t first = 1;
+	if (sim.traceEndUnknown) {
+		sim.traceEndUnknown = false;
+		if (platform::endsMidLine(sim.trace, sim.tracePath)) {
+			line[0] = '\n';
+			first = 0;
+		}
+	}
 	platform::Why why{};
-	if (platform::writeTrace(sim.trace, text, length, why) || sim.traceLost)
+	if (platform::writeTrace(sim.trace, line.data() + first, length - first, !sim.traceLost, why))
+		return;
+	sim.traceEndUnknown = true;
+	if (sim.traceLost)
 		return;
 	sim.traceLost = true;
-	note(Line::traceProblem, "TOVRIK_SIM_TRACE: cannot write '%s': %s; the trace is incomplete",
-	     sim.tracePath, why.data());
+	Quoted path{};
+	quote(sim.tracePath, path);
+	note(Line::traceProblem, "TOVRIK_SIM_TRACE: cannot write %s: %s; the trace is incomplete",
+	     path.data(), why.data());
 }
 
 // Appends one line to the trace, with a single write, so that what was traced
@@ -82,9 +180,10 @@ void writeTraceLine(const char *text, std::size_t length)
 void note(Line kind, const char *format, ...)
 {
 	constexpr const char *tracePrefix = "error: ";
-	std::array<char, 1024> line{};
-	const std::size_t start = kind != Line::call ? std::strlen(tracePrefix) : 0;
-	std::memcpy(line.data(), tracePrefix, start);
+	LineBuffer line{};
+	const std::size_t prefix = kind != Line::call ? std::strlen(tracePrefix) : 0;
+	std::memcpy(line.data() + 1, tracePrefix, prefix);
+	const std::size_t start = 1 + prefix;
 	std::va_list args;
 	va_start(args, format);
 	const int n = std::vsnprintf(line.data() + start, line.size() - start - 1, format, args);
@@ -98,7 +197,7 @@ void note(Line kind, const char *format, ...)
 		platform::writeError(line.data() + start, length - start);
 	}
 	if (kind != Line::traceProblem && sim.configured && sim.trace != platform::noTrace)
-		writeTraceLine(line.data(), length);
+		writeTraceLine(line, length);
 }
 
 // Parses the whole of [first, last) as an optionally signed decimal number
@@ -146,10 +245,12 @@ void readOffline()
 			++last;
 		if (count == maxRobots ||
 		    !parseNumber(first, last, sim.offline[static_cast<std::size_t>(count)])) {
+			Quoted quoted{};
+			quote(value, quoted);
 			note(Line::problem,
-			     "TOVRIK_SIM_OFFLINE: '%s' is not 'all' or a list of at most %d "
+			     "TOVRIK_SIM_OFFLINE: %s is not 'all' or a list of at most %d "
 			     "comma-separated robot addresses; no robot is offline",
-			     value, maxRobots);
+			     quoted.data(), maxRobots);
 			return;
 		}
 		++count;
@@ -168,10 +269,12 @@ void readLatency()
 		return;
 	std::int32_t latency = 0;
 	if (!parseNumber(value, value + std::strlen(value), latency) || latency < 0) {
+		Quoted quoted{};
+		quote(value, quoted);
 		note(Line::problem,
-		     "TOVRIK_SIM_LATENCY_US: '%s' is not a number of microseconds "
+		     "TOVRIK_SIM_LATENCY_US: %s is not a number of microseconds "
 		     "from 0 to 2147483647; using %d",
-		     value, defaultLatencyUs);
+		     quoted.data(), defaultLatencyUs);
 		return;
 	}
 	sim.latencyUs = latency;
@@ -185,10 +288,23 @@ void openTrace()
 		return;
 	platform::Why why{};
 	sim.tracePath = path;
+	Quoted quoted{};
+	quote(path, quoted);
 	sim.trace = platform::openTrace(path, why);
-	if (sim.trace == platform::noTrace)
-		note(Line::problem, "TOVRIK_SIM_TRACE: cannot open '%s': %s; no trace is written", path,
-		     why.data());
+	if (sim.trace == platform::noTrace) {
+		note(Line::problem, "TOVRIK_SIM_TRACE: cannot open %s: %s; no trace is written",
+		     quoted.data(), why.data());
+		return;
+	}
+	// Trace lines would land in the report or the dialogue.
+	if (const char *stream = platform::sharedStream(sim.trace)) {
+		platform::closeTrace(sim.trace);
+		sim.trace = platform::noTrace;
+		note(Line::problem, "TOVRIK_SIM_TRACE: %s is the program's %s; no trace is written",
+		     quoted.data(), stream);
+		return;
+	}
+	sim.traceEndUnknown = true;
 }
 
 void configure()

@@ -28,6 +28,8 @@ struct Row {
 	Error error = Error::pipe;
 	std::vector<std::string> env = {};
 	const char *underWine = nullptr; // why the row cannot hold for a Windows back-ir under Wine
+	double cpuBelow = 0;      // the most processor time the run may take, where it is measured; 0: any
+	bool interrupted = false; // a handler without SA_RESTART interrupts the program every 2 ms
 };
 
 const std::string allPrompts = prompts(0, 3);
@@ -47,6 +49,12 @@ std::vector<Row> rows()
 	                ? "error: TOVRIK_SIM_OFFLINE: 'x' is not 'all' or a list of at most 64 "
 	                  "comma-separated robot addresses; no robot is offline\n"
 	                : "";
+	const std::string latencyMessage = "TOVRIK_SIM_LATENCY_US: 'abc' is not a number of microseconds "
+	                                   "from 0 to 2147483647; using 1000\n";
+	const std::string latencyMalformed =
+	        testedLibrary == Library::simulator ? "tovrik-sim: " + latencyMessage : "";
+	const std::string latencyNoted =
+	        testedLibrary == Library::simulator ? "error: " + latencyMessage : "";
 	// The first line's token is refused with MESSAGE, the rest of the line
 	// dropped, and the same prompt takes the next line's four entries.
 	const auto refusedFirst = [&](const char *name, const std::string &line, const std::string &message) {
@@ -111,7 +119,8 @@ std::vector<Row> rows()
 	        // A UTF-8 byte-order mark, as Windows editors and PowerShell pipes
 	        // write it, is skipped at the very start of the input, and only there.
 	        {.name = "byte_order_mark_at_start_skipped",
-	         .input = "\xef\xbb\xbf" "201\n202\n203\n204\n205\n",
+	         .input = "\xef\xbb\xbf"
+	                  "201\n202\n203\n204\n205\n",
 	         .unreachable = "203",
 	         .out = allPrompts + failure(203),
 	         .trace = calls({201, 202, 203, 204}, {203})},
@@ -120,9 +129,13 @@ std::vector<Row> rows()
 	         .out = prompt(0),
 	         .err = ended(0),
 	         .status = 1},
-	        refusedFirst("byte_order_mark_after_a_blank_rejected", " \xef\xbb\xbf" "1",
+	        refusedFirst("byte_order_mark_after_a_blank_rejected",
+	                     " \xef\xbb\xbf"
+	                     "1",
 	                     rejected("'\\xef\\xbb\\xbf1'")),
-	        refusedFirst("byte_order_mark_cut_short_rejected", "\xef\xbb" "1",
+	        refusedFirst("byte_order_mark_cut_short_rejected",
+	                     "\xef\xbb"
+	                     "1",
 	                     rejected("'\\xef\\xbb1'")),
 	        {.name = "last_entry_ended_by_end_of_input",
 	         .input = "1 2 3 4",
@@ -239,11 +252,7 @@ std::vector<Row> rows()
 	         .out = allPrompts + failure(2),
 	         .trace = calls({1, 2, 3, 4}, {2}),
 	         .in = Input::late,
-	         .env = {"LD_PRELOAD=libinterrupter.so", "LD_LIBRARY_PATH=" INTERRUPTER_DIR,
-	                 "ASAN_OPTIONS=verify_asan_link_order=0"},
-	         .underWine = "a library preloaded into Wine interrupts Wine's own threads, not the Windows "
-	                      "program's "
-	                      "reads"},
+	         .interrupted = true},
 
 	        // Input that ends before four addresses: nothing is sent to the robots.
 	        {.name = "empty_input_calls_nothing",
@@ -323,7 +332,15 @@ std::vector<Row> rows()
 	         .unreachable = "3",
 	         .out = allPrompts + failure(3),
 	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .output = Output::fullForAMoment},
+	         .output = Output::fullForAMoment,
+	         .cpuBelow = 0.5},
+	        {.name = "write_interrupted_by_a_handler_without_restart_is_retried",
+	         .input = "1 2 3 4\n",
+	         .unreachable = "3",
+	         .out = allPrompts + failure(3),
+	         .trace = calls({1, 2, 3, 4}, {3}),
+	         .output = Output::fullAndBlocking,
+	         .interrupted = true},
 	        {.name = "non_blocking_error_output_full_for_a_moment_loses_nothing",
 	         .input = "x\n1 2 3 4\n",
 	         .unreachable = "3",
@@ -331,6 +348,15 @@ std::vector<Row> rows()
 	         .err = rejected("'x'"),
 	         .trace = calls({1, 2, 3, 4}, {3}),
 	         .error = Error::fullForAMoment},
+	        // The library's own message waits for a full standard error too.
+	        {.name = "library_message_to_error_output_full_for_a_moment_whole_once",
+	         .input = "1 2 3 4\n",
+	         .out = allPrompts,
+	         .err = latencyMalformed,
+	         .trace = latencyNoted + calls({1, 2, 3, 4}),
+	         .error = Error::fullForAMoment,
+	         .env = {"TOVRIK_SIM_LATENCY_US=abc"},
+	         .cpuBelow = 0.5},
 	        // Standard error that cannot be written changes nothing.
 	        {.name = "full_output_with_error_reader_gone_still_exits_1",
 	         .input = "1 2 3 4\n",
@@ -356,9 +382,13 @@ TEST_P(Dialogue, Matches)
 	const Row &row = GetParam();
 	if (windowsProgram() && row.underWine != nullptr)
 		GTEST_SKIP() << "under Wine: " << row.underWine;
-	if (row.in == Input::late && wrapped())
+	if (row.interrupted && windowsProgram())
+		GTEST_SKIP()
+		        << "under Wine: a library preloaded into Wine interrupts Wine's own threads, not "
+		           "the Windows program's reads and writes";
+	if (row.interrupted && wrapped())
 		GTEST_SKIP() << "under BACK_IR_WRAPPER: the interrupting library is for this machine, and "
-		                "valgrind or qemu restarts an interrupted read itself, so no EINTR reaches "
+		                "valgrind or qemu restarts an interrupted call itself, so no EINTR reaches "
 		                "the program";
 	if (row.output == Output::fullUnbuffered && otherBuild())
 		GTEST_SKIP() << "stdbuf's library is built for this machine, not for the tested program";
@@ -372,6 +402,10 @@ TEST_P(Dialogue, Matches)
 	invocation.in = row.in;
 	invocation.err = row.error;
 	invocation.env = row.env;
+	if (row.interrupted)
+		invocation.env.insert(invocation.env.end(),
+		                      {"LD_PRELOAD=libinterrupter.so", "LD_LIBRARY_PATH=" INTERRUPTER_DIR,
+		                       "ASAN_OPTIONS=verify_asan_link_order=0"});
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.out, row.out);
@@ -381,6 +415,11 @@ TEST_P(Dialogue, Matches)
 	EXPECT_EQ(outcome.trace, row.trace);
 	EXPECT_EQ(outcome.files,
 	          outcome.traced ? std::vector<std::string>{"trace"} : std::vector<std::string>{});
+	// A wait that spins shows as processor time; under a wrapper or Wine the
+	// run costs too much of it besides to tell.
+	if (row.cpuBelow > 0 && !wrapped() && !windowsProgram()) {
+		EXPECT_LT(outcome.cpuSeconds, row.cpuBelow);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Dialogue, testing::ValuesIn(rows()), rowName);

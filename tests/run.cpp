@@ -24,7 +24,10 @@ constexpr int trickleMs = 20;
 constexpr int lateMs = 300;
 constexpr int heldOpenMs = 1000;
 // How long a pipe that was full when the program started is left unread.
-constexpr int fullForMs = 300;
+constexpr int fullForMs = 1000;
+// What a run may write to standard output and error together; a program
+// that writes on and on is ended there.
+constexpr std::size_t captureLimit = 16U << 20U;
 
 // Makes the descriptor non-blocking and fills it up with '#', which the
 // runner strips again.
@@ -76,6 +79,7 @@ long peakKb(pid_t pid)
 [[noreturn]] void child(const Invocation &invocation, const std::string &folder, const int (&in)[2],
                         const int (&out)[2], const int (&err)[2])
 {
+	setpgid(0, 0);
 	std::signal(SIGPIPE, SIG_DFL);
 	if (chdir(folder.c_str()) != 0)
 		fail("chdir");
@@ -117,6 +121,11 @@ long peakKb(pid_t pid)
 		if (dup2(out[1], STDOUT_FILENO) < 0 || !fillNonBlocking(STDOUT_FILENO))
 			fail("full stdout");
 		break;
+	case Output::fullAndBlocking:
+		if (dup2(out[1], STDOUT_FILENO) < 0 || !fillNonBlocking(STDOUT_FILENO) ||
+		    fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) & ~O_NONBLOCK) < 0)
+			fail("full blocking stdout");
+		break;
 	case Output::sizeLimit: {
 		const int fd = open("out", O_WRONLY | O_CREAT | O_APPEND, 0600);
 		const std::string padding(filled(), '-');
@@ -143,7 +152,14 @@ long peakKb(pid_t pid)
 
 	std::vector<std::string> env =
 	        libraryEnv(folder + "/" + invocation.traceName, invocation.unreachable);
-	env.insert(env.end(), invocation.env.begin(), invocation.env.end());
+	// A variable that the invocation sets takes the place of the library's.
+	for (const std::string &setting : invocation.env) {
+		const std::string name = setting.substr(0, setting.find('=') + 1);
+		env.erase(std::remove_if(env.begin(), env.end(),
+		                         [&](const std::string &e) { return e.rfind(name, 0) == 0; }),
+		          env.end());
+		env.push_back(setting);
+	}
 	if (invocation.out == Output::fullUnbuffered) {
 		// What stdbuf -o0 sets; a sanitizer runtime must not refuse the preload.
 		env.emplace_back(std::string("LD_PRELOAD=") + stdbufLibrary);
@@ -217,6 +233,9 @@ Outcome run(const Invocation &invocation)
 	const pid_t pid = fork();
 	if (pid == 0)
 		child(invocation, folder, in, out, err);
+	// The run is a process group of its own, set on both sides of the fork
+	// so that it is one before either goes on.
+	setpgid(pid, pid);
 	close(in[0]);
 	close(out[1]);
 	close(err[1]);
@@ -262,9 +281,11 @@ Outcome run(const Invocation &invocation)
 	};
 	const std::string allPrompts = prompts(0, 3);
 	while (outFd >= 0 || errFd >= 0 || inFd >= 0) {
-		if (elapsedMs() > timeoutMs) {
-			kill(pid, SIGKILL);
+		if (elapsedMs() > timeoutMs || outcome.out.size() + outcome.err.size() > captureLimit) {
+			kill(-pid, SIGKILL);
 			timedOut = true;
+			if (outcome.out.size() + outcome.err.size() > captureLimit)
+				outcome.err += "\nrun: ended after 16 MiB of output";
 			break;
 		}
 		if (!interrupted && !invocation.interruptAfter.empty()) {
@@ -283,7 +304,11 @@ Outcome run(const Invocation &invocation)
 		// to wait until it can write.
 		const bool unread = elapsedMs() < fullForMs;
 		pollfd fds[3] = {{ready > written ? inFd : -1, POLLOUT, 0},
-		                 {unread && invocation.out == Output::fullForAMoment ? -1 : outFd, POLLIN, 0},
+		                 {unread && (invocation.out == Output::fullForAMoment ||
+		                             invocation.out == Output::fullAndBlocking)
+		                          ? -1
+		                          : outFd,
+		                  POLLIN, 0},
 		                 {unread && invocation.err == Error::fullForAMoment ? -1 : errFd, POLLIN, 0}};
 		if (poll(fds, 3, 10) < 0 && errno != EINTR)
 			break;
@@ -328,10 +353,12 @@ Outcome run(const Invocation &invocation)
 	int status = 0;
 	rusage usage{};
 	wait4(pid, &status, 0, &usage);
+	// Whatever the run started and left behind ends with it.
+	kill(-pid, SIGKILL);
 	outcome.seconds = static_cast<double>(elapsedMs()) / 1000.0;
 	outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
 	                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-	if (invocation.out == Output::fullForAMoment)
+	if (invocation.out == Output::fullForAMoment || invocation.out == Output::fullAndBlocking)
 		outcome.out = unfilled(outcome.out);
 	if (invocation.err == Error::fullForAMoment)
 		outcome.err = unfilled(outcome.err);

@@ -23,11 +23,12 @@ enum class Output {
 	pipe,
 	full,
 	closed,
-	fullUnbuffered, // /dev/full, with stdbuf's library making standard output unbuffered
-	readerGone,     // a pipe whose read end was closed before the program started
-	readerLeaves,   // a pipe whose reader closes it once the four prompts have arrived
-	sizeLimit,      // a file whose size limit leaves room for the four prompts only
-	fullForAMoment, // a pipe left non-blocking and full when the program starts, read from 300 ms on
+	fullUnbuffered,  // /dev/full, with stdbuf's library making standard output unbuffered
+	readerGone,      // a pipe whose read end was closed before the program started
+	readerLeaves,    // a pipe whose reader closes it once the four prompts have arrived
+	sizeLimit,       // a file whose size limit leaves room for the four prompts only
+	fullForAMoment,  // a pipe left non-blocking and full when the program starts, read from 1 s on
+	fullAndBlocking, // a blocking pipe, full when the program starts, read from 1 s on
 };
 enum class Error { pipe, readerGone, fullForAMoment };
 
@@ -75,7 +76,7 @@ struct Outcome {
 	std::string err;
 	std::string trace;
 	bool traced = false; // the simulator opened its trace at all
-	int status = -1;     // exit status, 128 + signal, or -1 on time-out
+	int status = -1;     // exit status, 128 + signal, or -1 on time-out or too much output
 	double seconds = 0;
 	double cpuSeconds = 0;          // the program's user and system time
 	long peakKb = 0;                // the program's peak resident memory, sampled while it runs

@@ -30,25 +30,29 @@ namespace {
 
 struct Seen {
 	std::string result; // what the case body returned
+	std::string out;
 	std::string err;
 	std::string trace;
+	bool traceLeft = false; // whether anything is at the trace's path afterwards
 	int status = -1;
 };
 
+// Makes what the trace path names before the case runs; returns a
+// descriptor to hold open while it runs, or -1.
+using Prepare = std::function<int(const std::string &trace)>;
+
 // Runs body in a child with only the given environment (a null value unsets
-// the variable) and its standard error captured; prepare, if given, first
-// makes what the trace path names.
-// A child that hangs is ended after 20 s.
+// the variable), standard input an empty file and standard output and error
+// captured in files; prepare, if given, first makes what the trace path
+// names. A child that hangs is ended after 20 s.
 Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
-              const std::function<std::string()> &body,
-              const std::function<void(const std::string &trace)> &prepare = {})
+              const std::function<std::string()> &body, const Prepare &prepare = {})
 {
 	const std::string name = backir::freshFolder("tovrik-sim");
 	if (name.empty())
 		return {};
 	const std::filesystem::path folder = name;
-	if (prepare)
-		prepare(folder / "trace");
+	const int held = prepare ? prepare(folder / "trace") : -1;
 	const pid_t pid = fork();
 	if (pid == 0) {
 		alarm(20);
@@ -60,19 +64,30 @@ Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
 			else
 				unsetenv(name);
 		}
-		const int err = open((folder / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-		if (err < 0 || dup2(err, STDERR_FILENO) < 0)
-			_exit(127);
-		close(err);
+		const std::array<std::pair<const char *, int>, 3> streams{
+		        {{"stdin", STDIN_FILENO}, {"stdout", STDOUT_FILENO}, {"stderr", STDERR_FILENO}}};
+		for (const auto &[file, fd] : streams) {
+			const int opened =
+			        open((folder / file).c_str(),
+			             (fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_CREAT | O_TRUNC, 0600);
+			if (opened < 0 || dup2(opened, fd) < 0)
+				_exit(127);
+			close(opened);
+		}
 		std::ofstream((folder / "result").string()) << body();
 		_exit(0);
 	}
 	int status = 0;
 	waitpid(pid, &status, 0);
+	if (held >= 0)
+		close(held);
 	// A FIFO is not read: opening it would wait for a writer.
 	const bool traced = std::filesystem::is_regular_file(folder / "trace");
-	Seen seen{backir::readFile(folder / "result"), backir::readFile(folder / "stderr"),
+	Seen seen{backir::readFile(folder / "result"),
+	          backir::readFile(folder / "stdout"),
+	          backir::readFile(folder / "stderr"),
 	          traced ? backir::readFile(folder / "trace") : std::string(),
+	          std::filesystem::exists(std::filesystem::symlink_status(folder / "trace")),
 	          WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 	std::filesystem::remove_all(folder);
 	return seen;
@@ -155,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Timed{"latency_of_int32_max_never_answers_a_short_time_out", "2147483647", 1, 20000, 1, 20,
                       200},
                 Timed{"time_out_over_a_second_waits_it_whole", "0", 9, 1200000, 1, 1200, 1500},
+                Timed{"time_out_of_one_whole_second", "0", 9, 1000000, 1, 1000, 1300},
+                Timed{"time_out_of_two_whole_seconds", "0", 9, 2000000, 1, 2000, 2300},
                 Timed{"time_out_with_a_fraction_of_a_second", "0", 9, 999000, 1, 999, 1300},
                 Timed{"wait_interrupted_by_handled_signals_lasts_its_whole_time", "0", 9, 100000, 1, 100, 300,
                       true},
@@ -162,33 +179,120 @@ INSTANTIATE_TEST_SUITE_P(
                       80, 280, true}),
         rowName);
 
-TEST(Simulator, TraceHasOneLinePerCallWithResults)
+const std::function<std::string()> startAndStop = [] {
+	const std::array<std::int32_t, 1> robots{1};
+	startCommunication(robots.data(), 1);
+	stopCommunication();
+	return std::string();
+};
+const std::string startAndStopTraced = "startCommunication([1], 1)\nstopCommunication()\n";
+
+// "1,2,...,count".
+std::string addressList(int count)
 {
-	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", "-7,+2"}, {"TOVRIK_SIM_LATENCY_US", "+0"}}, [] {
-		const std::array<std::int32_t, 3> robots{-7, 2, 5};
-		startCommunication(robots.data(), 3);
-		std::string results;
-		for (const std::int32_t r : robots) {
-			turnOnBackIR(r);
-			results += std::to_string(waitForUpdate(r, 1000));
-		}
-		stopCommunication();
-		return results;
-	});
-	EXPECT_EQ(seen.result, "110");
-	EXPECT_EQ(seen.err, "");
-	EXPECT_EQ(seen.trace, "startCommunication([-7, 2, 5], 3)\n"
-	                      "turnOnBackIR(-7)\nwaitForUpdate(-7, 1000) -> 1\n"
-	                      "turnOnBackIR(2)\nwaitForUpdate(2, 1000) -> 1\n"
-	                      "turnOnBackIR(5)\nwaitForUpdate(5, 1000) -> 0\n"
-	                      "stopCommunication()\n");
+	std::string list;
+	for (int i = 1; i <= count; ++i)
+		list += (i > 1 ? "," : "") + std::to_string(i);
+	return list;
 }
+
+std::vector<std::int32_t> addresses(int count)
+{
+	std::vector<std::int32_t> list;
+	for (int i = 1; i <= count; ++i)
+		list.push_back(i);
+	return list;
+}
+
+// Settings the simulator takes: the robots are started, each is switched on
+// and waited for with the row's time-out, and the results are the row's.
+struct Accepted {
+	const char *name;
+	std::string offline;
+	std::string latency;
+	std::vector<std::int32_t> robots;
+	std::int32_t timeout = 1000;
+	std::string result{};
+	std::string trace{}; // the whole trace; empty: only its first line is checked
+};
+
+class Accepting : public testing::TestWithParam<Accepted> {};
+
+TEST_P(Accepting, WithoutAWord)
+{
+	const Accepted &a = GetParam();
+	const Seen seen = simulate(
+	        {{"TOVRIK_SIM_OFFLINE", a.offline.c_str()}, {"TOVRIK_SIM_LATENCY_US", a.latency.c_str()}},
+	        [&] {
+		        const std::int32_t none = 0;
+		        startCommunication(a.robots.empty() ? &none : a.robots.data(),
+		                           static_cast<int>(a.robots.size()));
+		        std::string results;
+		        for (const std::int32_t r : a.robots) {
+			        turnOnBackIR(r);
+			        results += std::to_string(waitForUpdate(r, a.timeout));
+		        }
+		        stopCommunication();
+		        return results;
+	        });
+	EXPECT_EQ(seen.status, 0);
+	EXPECT_EQ(seen.result, a.result);
+	EXPECT_EQ(seen.err, "");
+	EXPECT_EQ(seen.out, "");
+	if (!a.trace.empty()) {
+		EXPECT_EQ(seen.trace, a.trace);
+	} else {
+		EXPECT_EQ(seen.trace.rfind("startCommunication([", 0), 0U) << seen.trace;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Settings, Accepting,
+        testing::Values(Accepted{.name = "signed_offline_addresses_and_latency_traced_one_line_a_call",
+                                 .offline = "-7,+2",
+                                 .latency = "+0",
+                                 .robots = {-7, 2, 5},
+                                 .result = "110",
+                                 .trace = "startCommunication([-7, 2, 5], 3)\n"
+                                          "turnOnBackIR(-7)\nwaitForUpdate(-7, 1000) -> 1\n"
+                                          "turnOnBackIR(2)\nwaitForUpdate(2, 1000) -> 1\n"
+                                          "turnOnBackIR(5)\nwaitForUpdate(5, 1000) -> 0\n"
+                                          "stopCommunication()\n"},
+                        Accepted{.name = "sixty_four_robots_and_offline_addresses",
+                                 .offline = addressList(64),
+                                 .latency = "0",
+                                 .robots = addresses(64),
+                                 .timeout = 0,
+                                 .result = std::string(64, '1')},
+                        Accepted{.name = "int32_max_as_offline_address",
+                                 .offline = "2147483647",
+                                 .latency = "0",
+                                 .robots = {2147483647, 1},
+                                 .result = "10"},
+                        Accepted{.name = "all_offline",
+                                 .offline = "all",
+                                 .latency = "0",
+                                 .robots = {1, 2},
+                                 .result = "11"},
+                        Accepted{.name = "empty_offline_list_is_none",
+                                 .offline = "",
+                                 .latency = "0",
+                                 .robots = {1},
+                                 .result = "0"},
+                        Accepted{.name = "no_robots_at_all",
+                                 .offline = "",
+                                 .latency = "0",
+                                 .robots = {},
+                                 .trace = "startCommunication([], 0)\nstopCommunication()\n"}),
+        rowName);
 
 struct Misuse {
 	const char *name;
 	std::function<std::string()> body;
-	const char *message; // on standard error after "tovrik-sim: ", in the trace after "error: "
+	// Each on standard error after "tovrik-sim: ", in the trace after "error: ".
+	std::vector<std::string> messages;
 	const char *result = "";
+	std::string trace{}; // the whole trace, where the row pins it
 };
 
 class Misused : public testing::TestWithParam<Misuse> {};
@@ -199,15 +303,43 @@ TEST_P(Misused, ReportedOnStandardErrorAndInTraceWithoutCrash)
 	const Seen seen = simulate({{"TOVRIK_SIM_LATENCY_US", "0"}}, m.body);
 	EXPECT_EQ(seen.status, 0);
 	EXPECT_EQ(seen.result, m.result);
-	EXPECT_EQ(seen.err, std::string("tovrik-sim: ") + m.message + "\n");
-	EXPECT_NE(seen.trace.find(std::string("error: ") + m.message + "\n"), std::string::npos)
-	        << seen.trace;
+	std::string err;
+	for (const std::string &message : m.messages) {
+		err += "tovrik-sim: " + message + "\n";
+		EXPECT_NE(seen.trace.find("error: " + message + "\n"), std::string::npos) << seen.trace;
+	}
+	EXPECT_EQ(seen.err, err);
+	if (!m.trace.empty()) {
+		EXPECT_EQ(seen.trace, m.trace);
+	}
 }
+
+const std::string changed = ": the address array changed since startCommunication: ";
 
 INSTANTIATE_TEST_SUITE_P(
         Calls, Misused,
-        testing::Values(Misuse{"call_before_start", [] { return std::to_string(waitForUpdate(1, 10)); },
-                               "waitForUpdate before startCommunication", "1"},
+        testing::Values(Misuse{"call_before_start",
+                               [] { return std::to_string(waitForUpdate(1, 10)); },
+                               {"waitForUpdate before startCommunication"},
+                               "1"},
+                        Misuse{"stop_as_the_first_call_traced",
+                               [] {
+	                               stopCommunication();
+	                               return std::string();
+                               },
+                               {"stopCommunication before startCommunication"},
+                               "",
+                               "stopCommunication()\nerror: stopCommunication before startCommunication\n"},
+                        // A refused stop closes nothing: the start that follows opens.
+                        Misuse{"start_after_a_refused_stop_opens",
+                               [] {
+	                               const std::array<std::int32_t, 1> robots{1};
+	                               stopCommunication();
+	                               startCommunication(robots.data(), 1);
+	                               return std::to_string(waitForUpdate(1, 1000));
+                               },
+                               {"stopCommunication before startCommunication"},
+                               "0"},
                         // Robot 1 of the first list answers; 2 of the second does not.
                         Misuse{"second_start",
                                [] {
@@ -220,14 +352,15 @@ INSTANTIATE_TEST_SUITE_P(
 	                               stopCommunication();
 	                               return results;
                                },
-                               "startCommunication called again; the first call stands", "01"},
+                               {"startCommunication called again; the first call stands"},
+                               "01"},
                         Misuse{"negative_count",
                                [] {
 	                               const std::array<std::int32_t, 1> robots{1};
 	                               startCommunication(robots.data(), -1);
 	                               return std::string();
                                },
-                               "startCommunication: needs an array of 0 to 64 addresses"},
+                               {"startCommunication: needs an array of 0 to 64 addresses"}},
                         Misuse{"start_again_after_stop",
                                [] {
 	                               const std::array<std::int32_t, 1> robots{1};
@@ -236,14 +369,14 @@ INSTANTIATE_TEST_SUITE_P(
 	                               startCommunication(robots.data(), 1);
 	                               return std::string();
                                },
-                               "startCommunication called again; the first call stands"},
+                               {"startCommunication called again; the first call stands"}},
                         Misuse{"sixty_five_robots",
                                [] {
 	                               const std::array<std::int32_t, 65> robots{};
 	                               startCommunication(robots.data(), 65);
 	                               return std::string();
                                },
-                               "startCommunication: needs an array of 0 to 64 addresses"},
+                               {"startCommunication: needs an array of 0 to 64 addresses"}},
                         Misuse{"call_after_stop",
                                [] {
 	                               const std::array<std::int32_t, 1> robots{1};
@@ -252,7 +385,17 @@ INSTANTIATE_TEST_SUITE_P(
 	                               turnOnBackIR(1);
 	                               return std::string();
                                },
-                               "turnOnBackIR after stopCommunication"},
+                               {"turnOnBackIR after stopCommunication"}},
+                        // A known robot does not answer once communication is closed.
+                        Misuse{"wait_after_stop_fails",
+                               [] {
+	                               const std::array<std::int32_t, 1> robots{1};
+	                               startCommunication(robots.data(), 1);
+	                               stopCommunication();
+	                               return std::to_string(waitForUpdate(1, 1000));
+                               },
+                               {"waitForUpdate after stopCommunication"},
+                               "1"},
                         Misuse{"array_changed_since_start",
                                [] {
 	                               std::array<std::int32_t, 2> robots{1, 2};
@@ -261,21 +404,45 @@ INSTANTIATE_TEST_SUITE_P(
 	                               stopCommunication();
 	                               return std::string();
                                },
-                               "stopCommunication: the address array changed since "
-                               "startCommunication: element 1 was 2, now 9"},
+                               {"stopCommunication" + changed + "element 1 was 2, now 9"}},
+                        Misuse{"array_changed_before_a_switch_on_reported",
+                               [] {
+	                               std::array<std::int32_t, 2> robots{1, 2};
+	                               startCommunication(robots.data(), 2);
+	                               robots[1] = 5;
+	                               turnOnBackIR(1);
+	                               robots[1] = 2;
+	                               stopCommunication();
+	                               return std::string();
+                               },
+                               {"turnOnBackIR" + changed + "element 1 was 2, now 5"}},
+                        // One report a call, for the first element that changed.
+                        Misuse{"two_elements_changed_one_report_a_call",
+                               [] {
+	                               std::array<std::int32_t, 3> robots{1, 2, 3};
+	                               startCommunication(robots.data(), 3);
+	                               robots[0] = 7;
+	                               robots[2] = 9;
+	                               turnOnBackIR(2);
+	                               stopCommunication();
+	                               return std::string();
+                               },
+                               {"turnOnBackIR" + changed + "element 0 was 1, now 7",
+                                "stopCommunication" + changed + "element 0 was 1, now 7"}},
                         Misuse{"null_array",
                                [] {
 	                               startCommunication(nullptr, 4);
 	                               return std::string();
                                },
-                               "startCommunication: needs an array of 0 to 64 addresses"}),
+                               {"startCommunication: needs an array of 0 to 64 addresses"}}),
         rowName);
 
 struct Setting {
 	const char *name;
 	const char *variable;
-	const char *value;
+	std::string value;
 	const char *message;
+	std::string shown{}; // how the message quotes the value; empty: as it is, in single quotes
 };
 
 class Malformed : public testing::TestWithParam<Setting> {};
@@ -286,7 +453,7 @@ class Malformed : public testing::TestWithParam<Setting> {};
 TEST_P(Malformed, NamedAndDefaultUsed)
 {
 	const Setting &s = GetParam();
-	const Seen seen = simulate({{s.variable, s.value}}, [] {
+	const Seen seen = simulate({{s.variable, s.value.c_str()}}, [] {
 		const std::array<std::int32_t, 2> robots{1, 2};
 		startCommunication(robots.data(), 2);
 		std::string results = std::to_string(waitForUpdate(1, 500));
@@ -296,27 +463,19 @@ TEST_P(Malformed, NamedAndDefaultUsed)
 	});
 	EXPECT_EQ(seen.status, 0);
 	EXPECT_EQ(seen.result, "100");
-	EXPECT_EQ(seen.err,
-	          std::string("tovrik-sim: ") + s.variable + ": '" + s.value + "' " + s.message + "\n");
-}
-
-// "1,2,...,count".
-const std::string &addressList(int count)
-{
-	static std::array<std::string, 66> lists;
-	std::string &list = lists.at(static_cast<std::size_t>(count));
-	if (list.empty())
-		for (int i = 1; i <= count; ++i) {
-			if (i > 1)
-				list += ',';
-			list += std::to_string(i);
-		}
-	return list;
+	const std::string shown = s.shown.empty() ? "'" + s.value + "'" : s.shown;
+	EXPECT_EQ(seen.err, std::string("tovrik-sim: ") + s.variable + ": " + shown + " " + s.message + "\n");
 }
 
 constexpr const char *latencyMessage = "is not a number of microseconds from 0 to 2147483647; using 1000";
 constexpr const char *offlineMessage =
         "is not 'all' or a list of at most 64 comma-separated robot addresses; no robot is offline";
+
+// A value longer than 160 bytes is quoted cut, with its length.
+std::string quotedCut(const std::string &value)
+{
+	return "'" + value.substr(0, 160) + "...' (" + std::to_string(value.size()) + " bytes)";
+}
 
 INSTANTIATE_TEST_SUITE_P(
         Settings, Malformed,
@@ -324,6 +483,19 @@ INSTANTIATE_TEST_SUITE_P(
                         Setting{"latency_negative", "TOVRIK_SIM_LATENCY_US", "-1", latencyMessage},
                         Setting{"latency_trailing_unit", "TOVRIK_SIM_LATENCY_US", "10ms", latencyMessage},
                         Setting{"latency_overflow", "TOVRIK_SIM_LATENCY_US", "99999999999", latencyMessage},
+                        // What the environment holds reaches the terminal escaped.
+                        Setting{"latency_with_terminal_controls_shown_escaped", "TOVRIK_SIM_LATENCY_US",
+                                "\x1b[2J\x1b[31m", latencyMessage, "'\\x1b[2J\\x1b[31m'"},
+                        Setting{"offline_with_a_line_end_shown_on_one_line", "TOVRIK_SIM_OFFLINE", "1\n2",
+                                offlineMessage, "'1\\x0a2'"},
+                        Setting{"offline_with_quote_and_backslash_shown_escaped", "TOVRIK_SIM_OFFLINE",
+                                "1'\\", offlineMessage, "'1\\'\\\\'"},
+                        Setting{"offline_utf8_text_shown_as_it_is_c1_control_escaped", "TOVRIK_SIM_OFFLINE",
+                                "Pr\xc3\xbc"
+                                "fstand\xc2\x9b",
+                                offlineMessage,
+                                "'Pr\xc3\xbc"
+                                "fstand\\xc2\\x9b'"},
                         Setting{"offline_empty_item", "TOVRIK_SIM_OFFLINE", "1,,2", offlineMessage},
                         Setting{"offline_trailing_comma", "TOVRIK_SIM_OFFLINE", "1,", offlineMessage},
                         Setting{"offline_not_a_number", "TOVRIK_SIM_OFFLINE", "one", offlineMessage},
@@ -332,8 +504,164 @@ INSTANTIATE_TEST_SUITE_P(
                         Setting{"offline_all_with_more", "TOVRIK_SIM_OFFLINE", "allx", offlineMessage},
                         Setting{"offline_above_int32", "TOVRIK_SIM_OFFLINE", "2147483648", offlineMessage},
                         Setting{"offline_below_int32", "TOVRIK_SIM_OFFLINE", "-2147483649", offlineMessage},
-                        Setting{"offline_65_addresses", "TOVRIK_SIM_OFFLINE", addressList(65).c_str(),
-                                offlineMessage}),
+                        Setting{"offline_65_addresses_quoted_cut", "TOVRIK_SIM_OFFLINE", addressList(65),
+                                offlineMessage, quotedCut(addressList(65))},
+                        // The reason stays whole however long the value.
+                        Setting{"offline_of_120_kb_quoted_cut_reason_whole", "TOVRIK_SIM_OFFLINE",
+                                std::string(120000, 'x'), offlineMessage,
+                                quotedCut(std::string(120000, 'x'))}),
+        rowName);
+
+// Where the trace goes: what the trace path names before the run (made by
+// prepare), what the run leaves there and what it says. In err, "PATH"
+// stands for the trace path as messages quote it.
+struct Destination {
+	const char *name;
+	Prepare prepare = {};
+	std::function<std::string()> body = startAndStop;
+	std::string err{};
+	std::string trace{};        // what the trace file holds afterwards, if it is one
+	const char *path = nullptr; // TOVRIK_SIM_TRACE; nullptr: the file "trace" of the case's folder
+	std::string result{};
+	bool left = true; // whether anything is at the path afterwards
+};
+
+class TraceDestination : public testing::TestWithParam<Destination> {};
+
+std::string quotedPath(const std::string &path)
+{
+	return path.size() > 160 ? quotedCut(path) : "'" + path + "'";
+}
+
+TEST_P(TraceDestination, WrittenAsItCanBe)
+{
+	const Destination &d = GetParam();
+	std::string path;
+	std::vector<std::pair<const char *, const char *>> env;
+	if (d.path != nullptr)
+		env.emplace_back("TOVRIK_SIM_TRACE", d.path);
+	const Seen seen = simulate(env, d.body, [&](const std::string &trace) {
+		path = d.path != nullptr ? d.path : trace;
+		return d.prepare ? d.prepare(trace) : -1;
+	});
+	std::string err = d.err;
+	for (std::size_t at = 0; (at = err.find("PATH", at)) != std::string::npos;)
+		err.replace(at, 4, quotedPath(path));
+	EXPECT_EQ(seen.status, 0);
+	EXPECT_EQ(seen.result, d.result);
+	EXPECT_EQ(seen.err, err);
+	EXPECT_EQ(seen.out, "");
+	EXPECT_EQ(seen.trace, d.trace);
+	if (d.path == nullptr) {
+		EXPECT_EQ(seen.traceLeft, d.left);
+	}
+}
+
+// A file name longer than any file system takes.
+const std::string longPath = "/tmp/" + std::string(5000, 'x');
+
+// A trace file that holds TEXT before the run.
+Prepare holding(const std::string &text)
+{
+	return [text](const std::string &trace) {
+		std::ofstream(trace) << text;
+		return -1;
+	};
+}
+
+// A FIFO with a reader that holds it open and never reads.
+int stalledFifo(const std::string &trace)
+{
+	mkfifo(trace.c_str(), 0600);
+	return open(trace.c_str(), O_RDONLY | O_NONBLOCK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Paths, TraceDestination,
+        testing::Values(
+                Destination{.name = "file_appended_not_truncated",
+                            .prepare = holding("earlier run\n"),
+                            .trace = "earlier run\n" + startAndStopTraced},
+                // A line that a full disk or a size limit cut is not glued to
+                // this run's first line.
+                Destination{.name = "file_ending_in_a_cut_line_gets_a_line_end_first",
+                            .prepare = holding("startCommunicati"),
+                            .trace = "startCommunicati\n" + startAndStopTraced},
+                Destination{
+                        .name = "fifo_without_reader_refused_at_once",
+                        .prepare =
+                                [](const std::string &trace) {
+	                                mkfifo(trace.c_str(), 0600);
+	                                return -1;
+                                },
+                        .err = "tovrik-sim: TOVRIK_SIM_TRACE: cannot open PATH: No such device or address; "
+                               "no trace is written\n"},
+                // A reader that stops reading holds the robots up for a
+                // moment at most, once.
+                Destination{.name = "fifo_whose_reader_stalls_costs_one_short_wait",
+                            .prepare = stalledFifo,
+                            .body =
+                                    [] {
+	                                    const auto start = std::chrono::steady_clock::now();
+	                                    const std::array<std::int32_t, 1> robots{1};
+	                                    startCommunication(robots.data(), 1);
+	                                    for (int i = 0; i < 10000; ++i)
+		                                    turnOnBackIR(1);
+	                                    stopCommunication();
+	                                    return std::chrono::steady_clock::now() - start <
+	                                                           std::chrono::milliseconds(900)
+	                                                   ? std::string("within 0.9 s")
+	                                                   : std::string("over 0.9 s");
+                                    },
+                            .err = "tovrik-sim: TOVRIK_SIM_TRACE: cannot write PATH: its reader has stopped "
+                                   "reading; the trace is incomplete\n",
+                            .result = "within 0.9 s"},
+                // Trace lines would land in the report or the dialogue.
+                Destination{.name = "standard_output_refused",
+                            .err = "tovrik-sim: TOVRIK_SIM_TRACE: PATH is the program's standard output; no "
+                                   "trace is written\n",
+                            .path = "/dev/stdout"},
+                Destination{.name = "standard_input_refused",
+                            .err = "tovrik-sim: TOVRIK_SIM_TRACE: PATH is the program's standard input; no "
+                                   "trace is written\n",
+                            .path = "/dev/stdin"},
+                Destination{.name = "standard_error_takes_the_trace",
+                            .err = startAndStopTraced,
+                            .path = "/dev/stderr"},
+                Destination{.name = "path_too_long_quoted_cut_reason_whole",
+                            .err = "tovrik-sim: TOVRIK_SIM_TRACE: cannot open PATH: File name too long; no "
+                                   "trace is written\n",
+                            .path = longPath.c_str()},
+                // With standard output closed and no descriptor left above
+                // the standard ones, the cause is named and the file that
+                // could not be used is not left behind.
+                Destination{.name = "descriptor_limit_named_and_no_file_left",
+                            .body =
+                                    [] {
+	                                    rlimit was{};
+	                                    getrlimit(RLIMIT_NOFILE, &was);
+	                                    const rlimit three{3, was.rlim_max};
+	                                    close(STDOUT_FILENO);
+	                                    setrlimit(RLIMIT_NOFILE, &three);
+	                                    const std::string result = startAndStop();
+	                                    setrlimit(RLIMIT_NOFILE, &was);
+	                                    return result;
+                                    },
+                            .err = "tovrik-sim: TOVRIK_SIM_TRACE: cannot open PATH: Too many open files; no "
+                                   "trace is written\n",
+                            .left = false},
+                // The trace is created readable for all, as the umask allows.
+                Destination{.name = "file_created_with_the_umask_mode",
+                            .body =
+                                    [] {
+	                                    umask(022);
+	                                    startAndStop();
+	                                    struct stat made {};
+	                                    stat(std::getenv("TOVRIK_SIM_TRACE"), &made);
+	                                    return std::to_string(made.st_mode & 07777U);
+                                    },
+                            .trace = startAndStopTraced,
+                            .result = std::to_string(0644)}),
         rowName);
 
 // With standard streams closed, the trace must not take their descriptors,
@@ -390,6 +718,7 @@ TEST(Simulator, WithoutTraceWritesToNoDescriptor)
 	std::string in;
 	const auto inFolder = [&](const std::string &trace) {
 		in = std::filesystem::path(trace).replace_filename("in").string();
+		return -1;
 	};
 	const Seen seen = simulate(
 	        {{"TOVRIK_SIM_TRACE", nullptr}, {"TOVRIK_SIM_OFFLINE", "1"}},
@@ -455,6 +784,7 @@ TEST_P(TraceLost, ReportedOnceAndTheRunGoesOn)
 		        path = l.trace != nullptr ? l.trace : trace;
 		        if (l.trace == nullptr)
 			        std::ofstream(trace) << filler;
+		        return -1;
 	        });
 	EXPECT_EQ(seen.status, 0);
 	EXPECT_EQ(seen.result, "01");
@@ -472,87 +802,9 @@ INSTANTIATE_TEST_SUITE_P(Writes, TraceLost,
 
 namespace {
 
-// 64 addresses are the most, both in startCommunication and offline.
-TEST(Simulator, SixtyFourAddressesAccepted)
-{
-	const Seen seen = simulate(
-	        {{"TOVRIK_SIM_OFFLINE", addressList(64).c_str()}, {"TOVRIK_SIM_LATENCY_US", "0"}}, [] {
-		        std::array<std::int32_t, 64> robots{};
-		        for (std::size_t i = 0; i < robots.size(); ++i)
-			        robots.at(i) = static_cast<std::int32_t>(i + 1);
-		        startCommunication(robots.data(), 64);
-		        std::string results = std::to_string(waitForUpdate(64, 0));
-		        stopCommunication();
-		        return results;
-	        });
-	EXPECT_EQ(seen.result, "1");
-	EXPECT_EQ(seen.err, "");
-	EXPECT_EQ(seen.trace.rfind("startCommunication([1, 2, ", 0), 0U) << seen.trace;
-	EXPECT_NE(seen.trace.find(", 64], 64)\nwaitForUpdate(64, 0) -> 1\nstopCommunication()\n"),
-	          std::string::npos)
-	        << seen.trace;
-}
-
-const std::function<std::string()> startAndStop = [] {
-	const std::array<std::int32_t, 1> robots{1};
-	startCommunication(robots.data(), 1);
-	stopCommunication();
-	return std::string();
-};
-
-// The trace is appended to: what an earlier run left stays.
-TEST(Simulator, TraceAppendedNotTruncated)
-{
-	const Seen seen = simulate({}, startAndStop,
-	                           [](const std::string &trace) { std::ofstream(trace) << "earlier run\n"; });
-	EXPECT_EQ(seen.trace, "earlier run\nstartCommunication([1], 1)\nstopCommunication()\n");
-}
-
-// A FIFO that nobody reads fails at once, with one message, instead of
-// holding up the caller until a reader comes.
-TEST(Simulator, TraceFifoWithoutReaderDoesNotHang)
-{
-	std::string path;
-	const Seen seen = simulate({}, startAndStop, [&](const std::string &trace) {
-		path = trace;
-		mkfifo(trace.c_str(), 0600);
-	});
-	EXPECT_EQ(seen.status, 0);
-	EXPECT_EQ(seen.err, "tovrik-sim: TOVRIK_SIM_TRACE: cannot open '" + path +
-	                            "': No such device or address; no trace is written\n");
-}
-
-// The largest address and the largest latency are settings like any other.
-TEST(Simulator, Int32MaxAcceptedAsOfflineAddress)
-{
-	const Seen seen =
-	        simulate({{"TOVRIK_SIM_OFFLINE", "2147483647"}, {"TOVRIK_SIM_LATENCY_US", "0"}}, [] {
-		        const std::array<std::int32_t, 2> robots{2147483647, 1};
-		        startCommunication(robots.data(), 2);
-		        std::string results = std::to_string(waitForUpdate(2147483647, 1000));
-		        results += std::to_string(waitForUpdate(1, 1000));
-		        stopCommunication();
-		        return results;
-	        });
-	EXPECT_EQ(seen.result, "10");
-	EXPECT_EQ(seen.err, "");
-}
-
-// A malformed value far longer than a line is named cut, within one line.
-TEST(Simulator, LongMalformedValueReportedCutToOneLine)
-{
-	const std::string value(3000, 'x');
-	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", value.c_str()}}, startAndStop);
-	EXPECT_EQ(seen.status, 0);
-	const std::string start = "tovrik-sim: TOVRIK_SIM_OFFLINE: '" + std::string(100, 'x');
-	EXPECT_EQ(seen.err.rfind(start, 0), 0U) << seen.err;
-	EXPECT_EQ(seen.err.find('\n'), seen.err.size() - 1) << seen.err;
-	EXPECT_LE(seen.err.size(), 1100U);
-	EXPECT_EQ(seen.err.find(value), std::string::npos);
-}
-
-// A trace FIFO whose reader starts late and reads slowly gets every line:
-// the writes wait for it instead of failing once the pipe is full.
+// A trace FIFO whose reader starts a little late and reads slowly gets
+// every line: the writes wait for it while it reads, instead of failing once
+// the pipe is full.
 TEST(Simulator, TraceFifoWithASlowReaderLosesNoLine)
 {
 	constexpr int turns = 10000;
@@ -567,11 +819,11 @@ TEST(Simulator, TraceFifoWithASlowReaderLosesNoLine)
 		reader = fork();
 		if (reader == 0) {
 			close(counted[0]);
-			usleep(300000);
+			usleep(50000);
 			fcntl(fd, F_SETFL, 0);
 			long lines = 0;
 			char buffer[512];
-			for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0; usleep(20))
+			for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0; usleep(1000))
 				lines += std::count(buffer, buffer + n, '\n');
 			const std::string text = std::to_string(lines);
 			(void)!write(counted[1], text.data(), text.size());
@@ -579,6 +831,7 @@ TEST(Simulator, TraceFifoWithASlowReaderLosesNoLine)
 		}
 		close(fd);
 		close(counted[1]);
+		return -1;
 	};
 	const Seen seen = simulate(
 	        {},
