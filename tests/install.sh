@@ -38,7 +38,7 @@ case $loaded in
 *) fail "loads $loaded" ;;
 esac
 # shellcheck disable=SC2086
-printf '201 202 203 204\n' | env -i TOVRIK_SIM_OFFLINE=202 TOVRIK_SIM_TRACE=trace ${EMULATOR:-} "$program" >out
+printf '201 202 203 204\n' | timeout 120 env -i TOVRIK_SIM_OFFLINE=202 TOVRIK_SIM_TRACE=trace ${EMULATOR:-} "$program" >out
 dialogue 202 >expected
 cmp out expected || fail "unexpected output: $(od -c out)"
 [ "$(wc -l <trace)" -eq 10 ] || fail "trace: $(cat trace)"

@@ -19,7 +19,7 @@ program=$build/back-ir/bin/back-ir
 # The robot library: what back-ir needs besides the C library.
 robotLibrary() { needed "$1" | grep -v '^libc\.so'; }
 [ "$(robotLibrary "$program")" = "$name" ] || fail "back-ir needs '$(robotLibrary "$program")', not '$name'"
-out=$(printf '1 2 3 4\n' | env -i RECORDER_UNREACHABLE=2 "$program" | tr -d '\r')
+out=$(printf '1 2 3 4\n' | timeout 120 env -i RECORDER_UNREACHABLE=2 "$program" | tr -d '\r')
 case $out in *"cannot reach robot 2") ;; *) fail "back-ir ran: $out" ;; esac
 # The installed man page names the library by that name too.
 cmake --install "$build/back-ir" --prefix "$build/prefix" >"$build/log" 2>&1 || fail "install: $(cat "$build/log")"

@@ -27,7 +27,7 @@ for step in "|libpc-side-tovrik-library.so" "$build/vendor/librobots.so|librobot
 	program=$build/back-ir/bin/back-ir
 	[ "$(robotLibrary "$program")" = "$recorded" ] ||
 		fail "with TOVRIK_LIBRARY='$library' back-ir needs '$(robotLibrary "$program")'"
-	out=$(printf '1 2 3 4\n' | env -i RECORDER_UNREACHABLE=2 TOVRIK_SIM_OFFLINE=2 "$program" | tr -d '\r')
+	out=$(printf '1 2 3 4\n' | timeout 120 env -i RECORDER_UNREACHABLE=2 TOVRIK_SIM_OFFLINE=2 "$program" | tr -d '\r')
 	case $out in *"cannot reach robot 2") ;; *) fail "with TOVRIK_LIBRARY='$library' back-ir ran: $out" ;; esac
 	steps=$((steps + 1))
 done

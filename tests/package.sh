@@ -92,7 +92,7 @@ privateDpkg -i "$deb"
 	fail "back-ir is not installed in $root"
 cd "$work/elsewhere"
 # shellcheck disable=SC2086
-printf '1 2 3 4\n' | env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${libraryFolder:+"LD_LIBRARY_PATH=$libraryFolder"} \
+printf '1 2 3 4\n' | timeout 120 env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${libraryFolder:+"LD_LIBRARY_PATH=$libraryFolder"} \
 	${EMULATOR:-} "$root/usr/bin/back-ir" >out 2>err || fail "back-ir failed: $(cat err)"
 dialogue 3 >expected
 cmp -s out expected || fail "unexpected output: $(od -c out)"

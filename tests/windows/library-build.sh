@@ -15,7 +15,7 @@ for library in "$dll" "$importLibrary"; do
 	[ ! -e "$build/bin/libpc-side-tovrik-library.dll" ] || fail "the simulator was built into a build against $library"
 	"$objdump" -p "$build/bin/back-ir.exe" | grep -q 'DLL Name: libpc-side-tovrik-library.dll' ||
 		fail "back-ir.exe does not import the library"
-	out=$(printf '1 2 3 4\n' | env -i WINEPREFIX="$prefix" WINEDEBUG=-all WINEPATH="$(dirname "$dll")" \
+	out=$(printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEDEBUG=-all WINEPATH="$(dirname "$dll")" \
 		TOVRIK_SIM_OFFLINE=2 PATH=/usr/bin:/bin WINEARCH="$WINEARCH" "$WINE" "$build/bin/back-ir.exe" | tr -d '\r')
 	case $out in *"cannot reach robot 2") ;; *) fail "against $library: $out" ;; esac
 	echo "library-build: built against $(basename "$library") and ran"

@@ -33,7 +33,7 @@ done
 for said in 'double-click' '.\back-ir.exe' '0xC0000135' '0xC000007B' 'beside back-ir.exe first'; do
 	grep -qF "$said" README.txt || fail "README.txt does not say '$said'"
 done
-printf '1 2 3 4\n' | env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin "$WINE" back-ir.exe >"$work/out" ||
+printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin "$WINE" back-ir.exe >"$work/out" ||
 	fail "back-ir.exe failed"
 dialogue 3 >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "unexpected output: $(od -c "$work/out")"
