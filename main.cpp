@@ -163,22 +163,34 @@ int writeAll(int fd, const char *text, std::size_t length)
 // Windows closes a console window that it opened for the program (a
 // double-click, start) the moment the program ends, and the report with it.
 // When this is the only process on its console and the dialogue is on it,
-// one line asks the operator to press Enter first. What was typed ahead is
-// dropped, so that only a fresh Enter closes the window.
+// one line asks the operator to press Enter first. The console's input is
+// read as key events, which end on Enter wherever the console is shown (a
+// line read after a flush of the input never returns under Wine at a
+// terminal); what was typed ahead is dropped first, so that only a fresh
+// Enter closes the window.
 void holdWindowOpen()
 {
 #ifdef _WIN32
 	const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
 	DWORD mode = 0;
+	DWORD outputMode = 0;
 	std::array<DWORD, 2> processes{};
 	if (GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1 ||
-	    GetConsoleMode(in, &mode) == 0 || GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0)
+	    GetConsoleMode(in, &mode) == 0 || GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &outputMode) == 0)
 		return;
 	say(stdout, "\r\nPress Enter to close this window.");
-	FlushConsoleInputBuffer(in);
-	std::array<char, 256> line{};
+	INPUT_RECORD event{};
 	DWORD n = 0;
-	ReadFile(in, line.data(), static_cast<DWORD>(line.size()), &n, nullptr);
+	DWORD waiting = 0;
+	while (GetNumberOfConsoleInputEvents(in, &waiting) != 0 && waiting > 0 &&
+	       ReadConsoleInputW(in, &event, 1, &n) != 0) {
+	}
+	while (ReadConsoleInputW(in, &event, 1, &n) != 0 && n == 1) {
+		if (event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown != 0 &&
+		    (event.Event.KeyEvent.wVirtualKeyCode == VK_RETURN ||
+		     event.Event.KeyEvent.uChar.UnicodeChar == L'\r'))
+			break;
+	}
 #endif
 }
 
