@@ -166,8 +166,8 @@ int writeAll(int fd, const char *text, std::size_t length)
 // one line asks the operator to press Enter first. The console's input is
 // read as key events, which end on Enter wherever the console is shown (a
 // line read after a flush of the input never returns under Wine at a
-// terminal); what was typed ahead is dropped first, so that only a fresh
-// Enter closes the window.
+// terminal); what was typed before the line appears is dropped, so that
+// only a fresh Enter closes the window.
 void holdWindowOpen()
 {
 #ifdef _WIN32
@@ -176,15 +176,16 @@ void holdWindowOpen()
 	DWORD outputMode = 0;
 	std::array<DWORD, 2> processes{};
 	if (GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1 ||
-	    GetConsoleMode(in, &mode) == 0 || GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &outputMode) == 0)
+	    GetConsoleMode(in, &mode) == 0 ||
+	    GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &outputMode) == 0)
 		return;
-	say(stdout, "\r\nPress Enter to close this window.");
 	INPUT_RECORD event{};
 	DWORD n = 0;
 	DWORD waiting = 0;
 	while (GetNumberOfConsoleInputEvents(in, &waiting) != 0 && waiting > 0 &&
 	       ReadConsoleInputW(in, &event, 1, &n) != 0) {
 	}
+	say(stdout, "\r\nPress Enter to close this window.");
 	while (ReadConsoleInputW(in, &event, 1, &n) != 0 && n == 1) {
 		if (event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown != 0 &&
 		    (event.Event.KeyEvent.wVirtualKeyCode == VK_RETURN ||

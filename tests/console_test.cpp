@@ -248,5 +248,145 @@ TEST(Console, HangUpInsideAnEntryIsAReadFailure)
 	std::filesystem::remove_all(console.folder);
 }
 
+// ---- A Windows back-ir under Wine, on a pseudo-terminal ----
+
+bool typeAt(int master, const std::string &text)
+{
+	return write(master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+// Wine gives the program a console of its own there, as Windows does for a
+// double-click; "cmd /c" first makes cmd the console's first process.
+struct WineConsole {
+	int master = -1;
+	pid_t pid = -1;
+	std::string screen;
+	std::string skipped;
+};
+
+WineConsole startUnderWine(const std::vector<std::string> &env, bool fromCmd = false)
+{
+	WineConsole console;
+	if (!windowsProgram()) {
+		console.skipped = "a console of its own is what Wine gives a Windows program";
+		return console;
+	}
+	// Raw from the start, as Wine's console sets the terminal once it runs:
+	// keys typed before then reach it as typed.
+	termios raw{};
+	cfmakeraw(&raw);
+	console.pid = forkpty(&console.master, nullptr, &raw, nullptr);
+	if (console.pid < 0)
+		console.skipped = std::string("no pseudo-terminal: ") + std::strerror(errno);
+	if (console.pid == 0) {
+		std::vector<std::string> environment = env;
+		std::vector<char *> envp = pointers(environment);
+		std::vector<std::string> args = command();
+		if (fromCmd)
+			args.insert(args.end() - 1, {"cmd", "/c"});
+		std::vector<char *> argv = pointers(args);
+		execvpe(argv[0], argv.data(), envp.data());
+		_exit(127);
+	}
+	return console;
+}
+
+// Reads until the screen shows text anywhere (Wine's console adds its own
+// escape sequences around the program's text), or the time is up.
+bool shown(WineConsole &console, const std::string &text, int seconds)
+{
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+	while (console.screen.find(text) == std::string::npos) {
+		if (std::chrono::steady_clock::now() >= deadline)
+			return false;
+		pollfd p{console.master, POLLIN, 0};
+		if (poll(&p, 1, 100) <= 0)
+			continue;
+		char buffer[4096];
+		const ssize_t n = read(console.master, buffer, sizeof buffer);
+		if (n <= 0)
+			return false;
+		console.screen.append(buffer, static_cast<std::size_t>(n));
+	}
+	return true;
+}
+
+// The exit status once the program has ended within the time, or -1; a
+// program still running then is ended.
+int endedWithin(WineConsole &console, int seconds)
+{
+	int status = 0;
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+	while (waitpid(console.pid, &status, WNOHANG) == 0) {
+		if (std::chrono::steady_clock::now() >= deadline) {
+			kill(console.pid, SIGKILL);
+			waitpid(console.pid, &status, 0);
+			close(console.master);
+			return -1;
+		}
+		// What it writes meanwhile is read, so that no full terminal holds it up.
+		pollfd p{console.master, POLLIN, 0};
+		char buffer[4096];
+		if (poll(&p, 1, 10) > 0) {
+			const ssize_t n = read(console.master, buffer, sizeof buffer);
+			if (n > 0)
+				console.screen.append(buffer, static_cast<std::size_t>(n));
+		}
+	}
+	close(console.master);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+constexpr const char *holdLine = "Press Enter to close this window.";
+
+// Alone on its console, back-ir holds the window open until a fresh Enter:
+// an Enter typed ahead with the entries does not close it.
+TEST(WindowsConsole, OwnWindowHoldsUntilAFreshEnter)
+{
+	WineConsole console = startUnderWine(libraryEnv("", ""));
+	if (!console.skipped.empty())
+		GTEST_SKIP() << console.skipped;
+	ASSERT_TRUE(shown(console, "Insert the robot address 0:", 20)) << console.screen;
+	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r\r"));
+	EXPECT_TRUE(shown(console, holdLine, 10)) << console.screen;
+	usleep(500000);
+	EXPECT_EQ(waitpid(console.pid, nullptr, WNOHANG), 0) << "the window closed without a fresh Enter";
+	ASSERT_TRUE(typeAt(console.master, "\r"));
+	EXPECT_EQ(endedWithin(console, 5), 0) << "Enter did not close the window: " << console.screen;
+}
+
+// Started from cmd, which owns the console, back-ir does not hold it.
+TEST(WindowsConsole, RunFromCmdDoesNotHold)
+{
+	WineConsole console = startUnderWine(libraryEnv("", ""), true);
+	if (!console.skipped.empty())
+		GTEST_SKIP() << console.skipped;
+	ASSERT_TRUE(shown(console, "Insert the robot address 0:", 20)) << console.screen;
+	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r"));
+	EXPECT_EQ(endedWithin(console, 10), 0) << console.screen;
+	EXPECT_EQ(console.screen.find(holdLine), std::string::npos) << console.screen;
+}
+
+// The simulator's messages reach a console as text, whatever its code page.
+TEST(WindowsConsole, NonAsciiMessageShownAsWritten)
+{
+	std::vector<std::string> env = libraryEnv("", "");
+	env.emplace_back("TOVRIK_SIM_OFFLINE=Pr\xc3\xbc"
+	                 "fstand");
+	env.emplace_back("LANG=C.UTF-8");
+	WineConsole console = startUnderWine(env);
+	if (!console.skipped.empty())
+		GTEST_SKIP() << console.skipped;
+	ASSERT_TRUE(shown(console, "Insert the robot address 0:", 20)) << console.screen;
+	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r"));
+	EXPECT_TRUE(shown(console, holdLine, 10)) << console.screen;
+	EXPECT_NE(console.screen.find("'Pr\xc3\xbc"
+	                              "fstand'"),
+	          std::string::npos)
+	        << console.screen;
+	ASSERT_TRUE(typeAt(console.master, "\r"));
+	EXPECT_EQ(endedWithin(console, 5), 0) << console.screen;
+}
+
 } // namespace
 } // namespace backir

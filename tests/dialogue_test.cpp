@@ -28,6 +28,7 @@ struct Row {
 	Error error = Error::pipe;
 	std::vector<std::string> env = {};
 	const char *underWine = nullptr; // why the row cannot hold for a Windows back-ir under Wine
+	std::string traceBefore{};       // what the trace file holds before the run
 	double cpuBelow = 0;      // the most processor time the run may take, where it is measured; 0: any
 	bool interrupted = false; // a handler without SA_RESTART interrupts the program every 2 ms
 };
@@ -366,6 +367,24 @@ std::vector<Row> rows()
 	         .trace = calls({1, 2, 3, 4}, {3}),
 	         .output = Output::full,
 	         .error = Error::readerGone},
+	        // The library's trace is appended to, on every system.
+	        {.name = "trace_appended_to_what_it_held",
+	         .input = "1 2 3 4\n",
+	         .out = allPrompts,
+	         .trace = "old line\n" + calls({1, 2, 3, 4}),
+	         .traceBefore = "old line\n"},
+	        // A trace that cannot be opened is named with the system's reason.
+	        {.name = "trace_in_a_missing_folder_named_with_the_system_reason",
+	         .input = "1 2 3 4\n",
+	         .out = allPrompts,
+	         .err = testedLibrary == Library::simulator
+	                        ? std::string("tovrik-sim: TOVRIK_SIM_TRACE: cannot open 'missing/trace': ") +
+	                                  (windowsProgram() ? "Path not found"
+	                                                    : "No such file or directory") +
+	                                  "; no trace is written\n"
+	                        : "",
+	         .trace = testedLibrary == Library::simulator ? "" : calls({1, 2, 3, 4}),
+	         .env = {"TOVRIK_SIM_TRACE=missing/trace"}},
 	        {.name = "library_report_to_gone_error_reader_does_not_end_the_run",
 	         .input = "1 2 3 4\n",
 	         .unreachable = "x",
@@ -402,6 +421,7 @@ TEST_P(Dialogue, Matches)
 	invocation.in = row.in;
 	invocation.err = row.error;
 	invocation.env = row.env;
+	invocation.traceBefore = row.traceBefore;
 	if (row.interrupted)
 		invocation.env.insert(invocation.env.end(),
 		                      {"LD_PRELOAD=libinterrupter.so", "LD_LIBRARY_PATH=" INTERRUPTER_DIR,

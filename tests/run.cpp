@@ -210,6 +210,10 @@ Outcome run(const Invocation &invocation)
 		return outcome;
 	}
 
+	if (!invocation.traceBefore.empty())
+		std::ofstream(folder + "/" + invocation.traceName, std::ios::binary)
+		        << invocation.traceBefore;
+
 	int in[2];
 	int out[2];
 	int err[2];

@@ -55,6 +55,7 @@ struct Invocation {
 	std::string interruptAfter; // send interruptSignal 30 ms after standard output shows this
 	int interruptSignal = SIGINT;
 	std::string traceName = "trace"; // the trace's file name in the run's folder
+	std::string traceBefore;         // what the trace file holds before the run; empty: there is none
 };
 
 // BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)

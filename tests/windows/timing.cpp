@@ -3,7 +3,8 @@
 // it up to the scheduler's tick of 15.6 ms. A busy machine can stretch any
 // one wait, so the upper bound holds for the shortest of several, with room
 // for a loaded machine but not for a tick; the benchmark is where precise
-// figures belong. Prints what it measured.
+// figures belong. The waits are slept, not spun: five waits of 100 ms cost
+// little processor time. Prints what it measured.
 
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,28 @@ int main()
 		if (!within)
 			status = 1;
 	}
+	// Processor time, user and kernel, in 100 ns units.
+	const auto cpuMs = [] {
+		FILETIME created{};
+		FILETIME ended{};
+		FILETIME kernel{};
+		FILETIME user{};
+		GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+		const auto units = [](const FILETIME &t) {
+			return (static_cast<unsigned long long>(t.dwHighDateTime) << 32U) | t.dwLowDateTime;
+		};
+		return static_cast<double>(units(kernel) + units(user)) / 10000.0;
+	};
+	constexpr double cpuLimitMs = 100.0;
+	const double before = cpuMs();
+	for (int i = 0; i < 5; ++i)
+		waitForUpdate(9, 100000);
+	const double spent = cpuMs() - before;
+	const bool slept = spent < cpuLimitMs;
+	std::printf("5 waits of 100 ms took %.1f ms of processor time (expected below %.1f): %s\n", spent,
+	            cpuLimitMs, slept ? "ok" : "MISSED");
+	if (!slept)
+		status = 1;
 	stopCommunication();
 	return status;
 }
