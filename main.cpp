@@ -279,7 +279,7 @@ Entry readAddress(std::int32_t &address, bool atStart)
 	constexpr std::array<int, 3> byteOrderMark{0xef, 0xbb, 0xbf};
 	int c = nextByte();
 	std::size_t marked = 0;
-	while (atStart && marked < byteOrderMark.size() && c == byteOrderMark.at(marked)) {
+	while (atStart && marked < byteOrderMark.size() && c == byteOrderMark[marked]) {
 		++marked;
 		c = nextByte();
 	}
@@ -294,7 +294,7 @@ Entry readAddress(std::int32_t &address, bool atStart)
 
 	std::array<char, quoteLength> kept{};
 	for (std::size_t i = 0; i < marked; ++i)
-		kept.at(i) = static_cast<char>(byteOrderMark.at(i));
+		kept[i] = static_cast<char>(byteOrderMark[i]);
 	std::size_t length = marked;
 	std::size_t digits = 0;
 	std::uint64_t magnitude = 0;

@@ -218,7 +218,9 @@ TEST(Console, QuietMomentOnATerminalWithTimedReadsIsNotTheEnd)
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
-	EXPECT_LT(console.cpuSeconds, 0.3);
+	if (!wrapped()) {
+		EXPECT_LT(console.cpuSeconds, 0.3);
+	}
 	std::filesystem::remove_all(console.folder);
 }
 
@@ -291,6 +293,11 @@ WineConsole startUnderWine(const std::vector<std::string> &env, bool fromCmd = f
 	return console;
 }
 
+// Reads until the screen shows the prompt, and a moment more: keys typed the
+// instant it shows can reach Wine's console before the program reads them,
+// where they are lost; an operator is not that quick.
+bool prompted(WineConsole &console);
+
 // Reads until the screen shows text anywhere (Wine's console adds its own
 // escape sequences around the program's text), or the time is up.
 bool shown(WineConsole &console, const std::string &text, int seconds)
@@ -309,6 +316,13 @@ bool shown(WineConsole &console, const std::string &text, int seconds)
 		console.screen.append(buffer, static_cast<std::size_t>(n));
 	}
 	return true;
+}
+
+bool prompted(WineConsole &console)
+{
+	const bool shows = shown(console, "Insert the robot address 0:", 20);
+	usleep(1000000);
+	return shows;
 }
 
 // The exit status once the program has ended within the time, or -1; a
@@ -346,7 +360,7 @@ TEST(WindowsConsole, OwnWindowHoldsUntilAFreshEnter)
 	WineConsole console = startUnderWine(libraryEnv("", ""));
 	if (!console.skipped.empty())
 		GTEST_SKIP() << console.skipped;
-	ASSERT_TRUE(shown(console, "Insert the robot address 0:", 20)) << console.screen;
+	ASSERT_TRUE(prompted(console)) << console.screen;
 	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r\r"));
 	EXPECT_TRUE(shown(console, holdLine, 10)) << console.screen;
 	usleep(500000);
@@ -361,7 +375,7 @@ TEST(WindowsConsole, RunFromCmdDoesNotHold)
 	WineConsole console = startUnderWine(libraryEnv("", ""), true);
 	if (!console.skipped.empty())
 		GTEST_SKIP() << console.skipped;
-	ASSERT_TRUE(shown(console, "Insert the robot address 0:", 20)) << console.screen;
+	ASSERT_TRUE(prompted(console)) << console.screen;
 	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r"));
 	EXPECT_EQ(endedWithin(console, 10), 0) << console.screen;
 	EXPECT_EQ(console.screen.find(holdLine), std::string::npos) << console.screen;
@@ -377,7 +391,7 @@ TEST(WindowsConsole, NonAsciiMessageShownAsWritten)
 	WineConsole console = startUnderWine(env);
 	if (!console.skipped.empty())
 		GTEST_SKIP() << console.skipped;
-	ASSERT_TRUE(shown(console, "Insert the robot address 0:", 20)) << console.screen;
+	ASSERT_TRUE(prompted(console)) << console.screen;
 	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r"));
 	EXPECT_TRUE(shown(console, holdLine, 10)) << console.screen;
 	EXPECT_NE(console.screen.find("'Pr\xc3\xbc"
