@@ -143,7 +143,7 @@ int finish(Console &console)
 	if (ended == 0)
 		wait4(console.pid, &status, 0, &usage);
 	const auto seconds = [](const timeval &t) {
-		return static_cast<double>(t.tv_sec) + (t.tv_usec / 1e6);
+		return static_cast<double>(t.tv_sec) + (static_cast<double>(t.tv_usec) / 1e6);
 	};
 	console.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
