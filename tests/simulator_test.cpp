@@ -643,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(
 	                                    const rlimit three{3, was.rlim_max};
 	                                    close(STDOUT_FILENO);
 	                                    setrlimit(RLIMIT_NOFILE, &three);
-	                                    const std::string result = startAndStop();
+	                                    std::string result = startAndStop();
 	                                    setrlimit(RLIMIT_NOFILE, &was);
 	                                    return result;
                                     },
@@ -656,8 +656,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     [] {
 	                                    umask(022);
 	                                    startAndStop();
+	                                    const char *trace = std::getenv("TOVRIK_SIM_TRACE");
 	                                    struct stat made {};
-	                                    stat(std::getenv("TOVRIK_SIM_TRACE"), &made);
+	                                    if (trace == nullptr || stat(trace, &made) != 0)
+		                                    return std::string("no trace");
 	                                    return std::to_string(made.st_mode & 07777U);
                                     },
                             .trace = startAndStopTraced,
