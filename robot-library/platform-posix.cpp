@@ -63,7 +63,7 @@ void describe(int error, Why &why)
 
 bool sameFile(const struct stat &a, int fd)
 {
-	struct stat b {};
+	struct stat b = {};
 	return fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -114,7 +114,7 @@ Trace openTrace(const char *path, Why &why)
 const char *sharedStream(Trace trace)
 {
 	const int fd = static_cast<int>(trace);
-	struct stat traced {};
+	struct stat traced = {};
 	if (fstat(fd, &traced) != 0 || (S_ISCHR(traced.st_mode) && isatty(fd) == 0))
 		return nullptr;
 	if (sameFile(traced, STDIN_FILENO))
@@ -133,7 +133,7 @@ void closeTrace(Trace trace)
 // the path; a file that cannot be read so is taken to end a line.
 bool endsMidLine(Trace trace, const char *path)
 {
-	struct stat traced {};
+	struct stat traced = {};
 	if (fstat(static_cast<int>(trace), &traced) != 0 || !S_ISREG(traced.st_mode) || traced.st_size == 0)
 		return false;
 	const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -657,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
 	                                    umask(022);
 	                                    startAndStop();
 	                                    const char *trace = std::getenv("TOVRIK_SIM_TRACE");
-	                                    struct stat made {};
+	                                    struct stat made = {};
 	                                    if (trace == nullptr || stat(trace, &made) != 0)
 		                                    return std::string("no trace");
 	                                    return std::to_string(made.st_mode & 07777U);
