@@ -43,10 +43,11 @@ int writeAll(int fd, const char *text, std::size_t length, long limitMs)
 		} else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
 			pollfd writable{fd, POLLOUT, 0};
 			int ready = -1;
-			do {
+			for (bool retry = true; retry;) {
 				const long left = limitMs < 0 ? -1 : std::max(deadline - nowMs(), 0L);
 				ready = poll(&writable, 1, static_cast<int>(left));
-			} while (ready < 0 && errno == EINTR);
+				retry = ready < 0 && errno == EINTR;
+			}
 			if (ready == 0)
 				return EAGAIN;
 		} else if (n == 0 || errno != EINTR) {

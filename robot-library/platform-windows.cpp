@@ -138,7 +138,7 @@ Trace openTrace(const char *path, Why &why)
 // told by both being consoles.
 const char *sharedStream(Trace trace)
 {
-	const auto handle = reinterpret_cast<HANDLE>(trace);
+	auto *const handle = reinterpret_cast<HANDLE>(trace);
 	DWORD mode = 0;
 	const bool console = GetConsoleMode(handle, &mode) != 0;
 	BY_HANDLE_FILE_INFORMATION traced{};
@@ -182,12 +182,12 @@ bool endsMidLine(Trace trace, const char *path)
 	std::free(widePath);
 	if (reader == INVALID_HANDLE_VALUE)
 		return false;
-	OVERLAPPED at{};
-	at.Offset = static_cast<DWORD>(size.QuadPart - 1);
-	at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+	LARGE_INTEGER at{};
+	at.QuadPart = size.QuadPart - 1;
 	char last = '\n';
 	DWORD n = 0;
-	const bool read = ReadFile(reader, &last, 1, &n, &at) != 0 && n == 1;
+	const bool read = SetFilePointerEx(reader, at, nullptr, FILE_BEGIN) != 0 &&
+	                  ReadFile(reader, &last, 1, &n, nullptr) != 0 && n == 1;
 	CloseHandle(reader);
 	return read && last != '\n';
 }
