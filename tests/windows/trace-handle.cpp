@@ -21,8 +21,9 @@ namespace {
 // This process's handle of the file whose path ends in name, or nullptr.
 HANDLE handleNaming(const std::wstring &name)
 {
-	for (ULONG_PTR value = 4; value < 4U * 65536U; value += 4) {
-		const auto handle = reinterpret_cast<HANDLE>(value);
+	constexpr ULONG_PTR lastHandle = 0x40000;
+	for (ULONG_PTR value = 4; value < lastHandle; value += 4) {
+		auto *const handle = reinterpret_cast<HANDLE>(value);
 		DWORD flags = 0;
 		if (GetHandleInformation(handle, &flags) == 0 || GetFileType(handle) != FILE_TYPE_DISK)
 			continue;
