@@ -239,7 +239,7 @@ void sleepMicroseconds(std::int32_t us)
 	QueryPerformanceFrequency(&frequency);
 	QueryPerformanceCounter(&now);
 	const LONGLONG deadline =
-	        now.QuadPart + (static_cast<LONGLONG>(us) * frequency.QuadPart + 999999) / 1000000;
+	        now.QuadPart + (((static_cast<LONGLONG>(us) * frequency.QuadPart) + 999999) / 1000000);
 	HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS);
 	if (timer == nullptr)
 		timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);

@@ -561,7 +561,7 @@ TEST_P(TraceDestination, WrittenAsItCanBe)
 const std::string longPath = "/tmp/" + std::string(5000, 'x');
 
 // A trace file that holds TEXT before the run.
-Prepare holding(const std::string &text)
+Prepare holding(const char *text)
 {
 	return [text](const std::string &trace) {
 		std::ofstream(trace) << text;
