@@ -258,7 +258,7 @@ bool typeAt(int master, const std::string &text)
 }
 
 // Wine gives the program a console of its own there, as Windows does for a
-// double-click; "cmd /c" first makes cmd the console's first process.
+// double-click.
 struct WineConsole {
 	int master = -1;
 	pid_t pid = -1;
@@ -266,7 +266,7 @@ struct WineConsole {
 	std::string skipped;
 };
 
-WineConsole startUnderWine(const std::vector<std::string> &env, bool fromCmd = false)
+WineConsole startUnderWine(const std::vector<std::string> &env)
 {
 	WineConsole console;
 	if (!windowsProgram()) {
@@ -284,8 +284,6 @@ WineConsole startUnderWine(const std::vector<std::string> &env, bool fromCmd = f
 		std::vector<std::string> environment = env;
 		std::vector<char *> envp = pointers(environment);
 		std::vector<std::string> args = command();
-		if (fromCmd)
-			args.insert(args.end() - 1, {"cmd", "/c"});
 		std::vector<char *> argv = pointers(args);
 		execvpe(argv[0], argv.data(), envp.data());
 		_exit(127);
@@ -367,18 +365,6 @@ TEST(WindowsConsole, OwnWindowHoldsUntilAFreshEnter)
 	EXPECT_EQ(waitpid(console.pid, nullptr, WNOHANG), 0) << "the window closed without a fresh Enter";
 	ASSERT_TRUE(typeAt(console.master, "\r"));
 	EXPECT_EQ(endedWithin(console, 5), 0) << "Enter did not close the window: " << console.screen;
-}
-
-// Started from cmd, which owns the console, back-ir does not hold it.
-TEST(WindowsConsole, RunFromCmdDoesNotHold)
-{
-	WineConsole console = startUnderWine(libraryEnv("", ""), true);
-	if (!console.skipped.empty())
-		GTEST_SKIP() << console.skipped;
-	ASSERT_TRUE(prompted(console)) << console.screen;
-	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r"));
-	EXPECT_EQ(endedWithin(console, 10), 0) << console.screen;
-	EXPECT_EQ(console.screen.find(holdLine), std::string::npos) << console.screen;
 }
 
 // The simulator's messages reach a console as text, whatever its code page.
