@@ -293,7 +293,9 @@ WineConsole startUnderWine(const std::vector<std::string> &env)
 
 // Reads until the screen shows the prompt, and a moment more: keys typed the
 // instant it shows can reach Wine's console before the program reads them,
-// where they are lost; an operator is not that quick.
+// where they are lost; an operator is not that quick. On a busy machine
+// Wine's console can take many seconds to pass keys on, so the waits are
+// long; they end as soon as what they wait for shows.
 bool prompted(WineConsole &console);
 
 // Reads until the screen shows text anywhere (Wine's console adds its own
@@ -318,7 +320,7 @@ bool shown(WineConsole &console, const std::string &text, int seconds)
 
 bool prompted(WineConsole &console)
 {
-	const bool shows = shown(console, "Insert the robot address 0:", 20);
+	const bool shows = shown(console, "Insert the robot address 0:", 60);
 	usleep(1000000);
 	return shows;
 }
@@ -360,11 +362,11 @@ TEST(WindowsConsole, OwnWindowHoldsUntilAFreshEnter)
 		GTEST_SKIP() << console.skipped;
 	ASSERT_TRUE(prompted(console)) << console.screen;
 	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r\r"));
-	EXPECT_TRUE(shown(console, holdLine, 10)) << console.screen;
+	EXPECT_TRUE(shown(console, holdLine, 60)) << console.screen;
 	usleep(500000);
 	EXPECT_EQ(waitpid(console.pid, nullptr, WNOHANG), 0) << "the window closed without a fresh Enter";
 	ASSERT_TRUE(typeAt(console.master, "\r"));
-	EXPECT_EQ(endedWithin(console, 5), 0) << "Enter did not close the window: " << console.screen;
+	EXPECT_EQ(endedWithin(console, 30), 0) << "Enter did not close the window: " << console.screen;
 }
 
 // The simulator's messages reach a console as text, whatever its code page.
@@ -379,13 +381,13 @@ TEST(WindowsConsole, NonAsciiMessageShownAsWritten)
 		GTEST_SKIP() << console.skipped;
 	ASSERT_TRUE(prompted(console)) << console.screen;
 	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r"));
-	EXPECT_TRUE(shown(console, holdLine, 10)) << console.screen;
+	EXPECT_TRUE(shown(console, holdLine, 60)) << console.screen;
 	EXPECT_NE(console.screen.find("'Pr\xc3\xbc"
 	                              "fstand'"),
 	          std::string::npos)
 	        << console.screen;
 	ASSERT_TRUE(typeAt(console.master, "\r"));
-	EXPECT_EQ(endedWithin(console, 5), 0) << console.screen;
+	EXPECT_EQ(endedWithin(console, 30), 0) << console.screen;
 }
 
 } // namespace
