@@ -53,16 +53,14 @@ void waitUntilReady(int fd, Ready ready)
 #endif
 }
 
+#ifndef _WIN32
 // A terminal in non-canonical mode whose VMIN is 0 ends a read with nothing
 // when no byte came within VTIME: a time-out, not the end of the input.
 // Returns true once such a terminal has a byte to read; false for any other
-// input, and for a terminal that has hung up.
+// input, and for a terminal that has hung up. A Windows console has no such
+// mode.
 bool quietTerminal(int fd)
 {
-#ifdef _WIN32
-	(void)fd;
-	return false;
-#else
 	termios mode{};
 	if (tcgetattr(fd, &mode) != 0 || (mode.c_lflag & ICANON) != 0 || mode.c_cc[VMIN] != 0)
 		return false;
@@ -70,8 +68,8 @@ bool quietTerminal(int fd)
 	while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
 	}
 	return (wanted.revents & POLLIN) != 0 && (wanted.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
-#endif
 }
+#endif
 
 int descriptor(FILE *stream)
 {
@@ -249,10 +247,13 @@ int nextByte()
 		if (c != EOF)
 			return c;
 		if (std::ferror(stdin) == 0) {
-			if (!quietTerminal(descriptor(stdin)))
-				return c;
-			std::clearerr(stdin);
-			continue;
+#ifndef _WIN32
+			if (quietTerminal(descriptor(stdin))) {
+				std::clearerr(stdin);
+				continue;
+			}
+#endif
+			return c;
 		}
 		const int error = errno;
 		if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
