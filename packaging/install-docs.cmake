@@ -4,17 +4,19 @@
 # Debian's format, both compressed with gzip -9n (no name, no time stamp),
 # and the copyright file in Debian's machine-readable format.
 #
-# The caller sets: source, binary, projectVersion, maintainer, privateLibDir,
+# The caller sets: source, projectVersion, maintainer, privateLibDir,
 # library (the path of a library linked in place of the simulator, or empty),
 # recordedLibrary (the name back-ir records for it: its soname, or its file
 # name), mandir and docdir (relative to the prefix).
 
 set(prefix "${CMAKE_INSTALL_PREFIX}")
-# A folder of this install's own, named after where it installs to: several
-# installs may run at once.
-string(MD5 run "$ENV{DESTDIR}${prefix}")
-set(work "${binary}/docs/${run}")
-file(MAKE_DIRECTORY "${work}")
+# A folder of this install's own, outside the build folder: several installs
+# may run at once, and one run by root leaves nothing there that its owner
+# cannot change.
+execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "back-ir: cannot make a temporary folder for the documents (mktemp -d failed)")
+endif()
 
 function(compress file)
   execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE failed)

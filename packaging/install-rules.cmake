@@ -3,6 +3,24 @@
 
 # ---- Install ----
 
+# cmakeBracket(VALUE OUT): VALUE as a CMake bracket argument, [=[...]=] with
+# as many = as it takes for the first closing bracket to be the last.
+function(cmakeBracket value out)
+  string(LENGTH "${value}" length)
+  set(equals "=")
+  string(FIND "${value}]${equals}]" "]${equals}]" closing)
+  while(NOT closing EQUAL length)
+    string(APPEND equals "=")
+    string(FIND "${value}]${equals}]" "]${equals}]" closing)
+  endwhile()
+  set(${out} "[${equals}[${value}]${equals}]" PARENT_SCOPE)
+endfunction()
+
+# The installed folders have the same modes whatever the umask of whoever
+# installs or packs: 0755, as Debian asks.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 if(WIN32)
   # One folder: back-ir.exe, the simulator's DLL beside it, README and licence.
   install(TARGETS back-ir RUNTIME DESTINATION .)
@@ -17,6 +35,26 @@ if(WIN32)
     install(FILES "${PROJECT_BINARY_DIR}/windows/${name}.txt" DESTINATION .)
   endforeach()
 else()
+  # An install into a prefix lists what it wrote beside an uninstall script
+  # (packaging/uninstall-list.cmake), in a component of its own that no
+  # package holds.
+  set(BACK_IR_UNINSTALL_DIR ${CMAKE_INSTALL_DATADIR}/back-ir)
+  set(destinations ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
+    ${BACK_IR_UNINSTALL_DIR})
+  if(TARGET pc-side-tovrik-library)
+    list(APPEND destinations ${BACK_IR_PRIVATE_LIBDIR})
+  endif()
+  cmakeBracket("${destinations}" destinations)
+  cmakeBracket("${BACK_IR_UNINSTALL_DIR}" listDir)
+  cmakeBracket("${PROJECT_SOURCE_DIR}" source)
+  cmakeBracket("${PROJECT_SOURCE_DIR}/packaging/uninstall-list.cmake" listScript)
+  set(listValues "set(source ${source})\nset(destinations ${destinations})\nset(listDir ${listDir})\n")
+  install(CODE "set(stage begin)\n${listValues}include(${listScript})" COMPONENT uninstall)
+  # CMake lists an install's files in the build folder's install_manifest.txt;
+  # one left there by root is removed first, so that its owner's next install
+  # or package can write it.
+  cmakeBracket("${PROJECT_BINARY_DIR}/install_manifest.txt" manifest)
+  install(CODE "file(REMOVE ${manifest})")
   install(TARGETS back-ir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(TARGET pc-side-tovrik-library)
     install(TARGETS pc-side-tovrik-library LIBRARY DESTINATION ${BACK_IR_PRIVATE_LIBDIR})
@@ -26,24 +64,29 @@ else()
     get_target_property(recordedLibrary tovrik::library INTERFACE_BACK_IR_RECORDED_NAME)
   endif()
   # The man page, changelog and copyright are made as they are installed,
-  # with the paths of the prefix installed to. Bracket arguments carry every
-  # value verbatim, quotes, backslashes, $ and ; included.
-  install(CODE "
-    set(source [==[${PROJECT_SOURCE_DIR}]==])
-    set(binary [==[${PROJECT_BINARY_DIR}]==])
-    set(projectVersion [==[${PROJECT_VERSION}]==])
-    set(maintainer [==[${BACK_IR_MAINTAINER}]==])
-    set(privateLibDir [==[${BACK_IR_PRIVATE_LIBDIR}]==])
-    set(library [==[${TOVRIK_LIBRARY}]==])
-    set(recordedLibrary [==[${recordedLibrary}]==])
-    set(mandir [==[${CMAKE_INSTALL_MANDIR}]==])
-    set(docdir [==[${CMAKE_INSTALL_DOCDIR}]==])
-    include([==[${PROJECT_SOURCE_DIR}/packaging/install-docs.cmake]==])")
+  # with the paths of the prefix installed to. Each value is written as a
+  # bracket argument longer than any bracket it holds, so that it arrives
+  # verbatim, quotes, backslashes, $, ; and ]==] included.
+  set(values "")
+  foreach(pair IN ITEMS source:PROJECT_SOURCE_DIR projectVersion:PROJECT_VERSION
+      maintainer:BACK_IR_MAINTAINER privateLibDir:BACK_IR_PRIVATE_LIBDIR library:TOVRIK_LIBRARY
+      recordedLibrary:recordedLibrary mandir:CMAKE_INSTALL_MANDIR docdir:CMAKE_INSTALL_DOCDIR)
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 name)
+    list(GET pair 1 variable)
+    cmakeBracket("${${variable}}" value)
+    string(APPEND values "set(${name} ${value})\n")
+  endforeach()
+  cmakeBracket("${PROJECT_SOURCE_DIR}/packaging/install-docs.cmake" script)
+  install(CODE "${values}include(${script})")
+  install(CODE "set(stage end)\n${listValues}include(${listScript})" COMPONENT uninstall)
 endif()
 
 # ---- Package ----
 
 set(CPACK_PACKAGE_NAME back-ir)
+# A package holds everything but the uninstall list and script.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 # Values reach the package as they were given, quotes and all.

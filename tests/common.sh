@@ -20,3 +20,23 @@ configureAndBuild() {
 	cmake --build "$configured" >"$configured.log" 2>&1 || fail "build with $*: $(cat "$configured.log")"
 	rm -f "$configured.log"
 }
+
+# startsWithoutInput PROGRAM [WRAPPER...]: runs PROGRAM (through WRAPPER, an
+# emulator, if given) with no input in a scrubbed environment, which proves
+# that it loads its robot library, every symbol bound, and sends nothing to
+# a robot: it must show the first prompt, say that the input ended, and
+# exit 1. Fails with what it did instead.
+startsWithoutInput() {
+	started=$1
+	shift
+	startedOut=$(mktemp) startedErr=$(mktemp)
+	startedStatus=0
+	timeout 120 env -i "$@" "$started" </dev/null >"$startedOut" 2>"$startedErr" || startedStatus=$?
+	startedShown="status $startedStatus, output '$(od -An -c "$startedOut" | tr -s ' \n' ' ')', errors '$(cat "$startedErr")'"
+	printf '\r\nInsert the robot address 0: ' | cmp -s - "$startedOut" &&
+		printf 'back-ir: input ended after 0 of 4 robot addresses; nothing was sent to the robots\n' |
+		cmp -s - "$startedErr" && [ "$startedStatus" -eq 1 ]
+	startedOk=$?
+	rm -f "$startedOut" "$startedErr"
+	[ "$startedOk" -eq 0 ] || fail "$started without input: $startedShown"
+}

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs the installed back-ir
 # from another folder: it must find the simulator installed beside it. Then
-# removes what the install's manifest lists, which must be all it installed.
+# uninstalls, which must remove all it installed.
 # usage: [EMULATOR="COMMAND"] install.sh BUILD PRIVATE-LIBDIR
 #   (PRIVATE-LIBDIR: the simulator's folder below the prefix; EMULATOR: what
 #   runs a cross-build's programs here, such as qemu-arm -L SYSROOT)
@@ -15,6 +15,7 @@ fail() { echo "install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright share/doc/back-ir/changelog.gz \
+	share/back-ir/uninstall.cmake share/back-ir/installed-files \
 	"$private/libpc-side-tovrik-library.so"; do
 	[ -f "$work/usr/$file" ] || fail "$file not installed"
 done
@@ -42,9 +43,10 @@ printf '201 202 203 204\n' | timeout 120 env -i TOVRIK_SIM_OFFLINE=202 TOVRIK_SI
 dialogue 202 >expected
 cmp out expected || fail "unexpected output: $(od -c out)"
 [ "$(wc -l <trace)" -eq 10 ] || fail "trace: $(cat trace)"
-# What the install listed in the build's manifest is what it installed:
-# removing that leaves nothing but folders.
-xargs -d '\n' rm -f <"$build/install_manifest.txt"
-left=$(find "$work/usr" ! -type d)
-[ -z "$left" ] || fail "removing what install_manifest.txt lists leaves: $left"
-echo "install: installed back-ir runs against $work/usr/$private; removing what the manifest lists leaves no file"
+# The uninstall script removes what the install put there: the prefix is
+# left empty.
+cd "$work"
+cmake -P "$work/usr/share/back-ir/uninstall.cmake" >uninstall.log 2>&1 || fail "uninstall: $(cat uninstall.log)"
+left=$(find "$work/usr" -mindepth 1)
+[ -z "$left" ] || fail "the uninstall leaves: $left"
+echo "install: installed back-ir runs against $work/usr/$private; the uninstall leaves the prefix empty"

@@ -1,27 +1,26 @@
 #!/bin/sh
 # Checks what back-ir and the simulator need at run time and what the
 # simulator exports: the C library only, and exactly the four operations.
-# usage: [NM=CROSS-NM] linkage.sh BACK-IR [SIMULATOR]
-#   (no SIMULATOR: back-ir is linked against another library; NM: the nm that
-#   reads the target's objects, for a cross-build)
+# usage: [NM=CROSS-NM] linkage.sh BACK-IR RECORDED [SIMULATOR]
+#   (RECORDED: the robot library's name that the build recorded, its soname
+#   or file name; no SIMULATOR: back-ir is linked against another library;
+#   NM: the nm that reads the target's objects, for a cross-build)
 set -u
-program=$1 library=${2:-}
+program=$1 recorded=$2 library=${3:-}
 nm=${NM:-nm}
 status=0
 fail() { echo "linkage: $*" >&2; status=1; }
 
-# The robot library may carry a versioned soname; nothing else but the C
-# library, which on ARM includes its dynamic loader (it holds the stack
-# protector's guard).
+# The robot library by the name that the build recorded; nothing else but
+# the C library, which on ARM includes its dynamic loader (it holds the
+# stack protector's guard).
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
 # What a file needs, but the loader, on one line.
 neededBesidesLoader() { needed "$1" | grep -v '^ld-linux' | sort | tr '\n' ' '; }
-case "$(neededBesidesLoader "$program")" in
-"libc.so.6 libpc-side-tovrik-library.so"*" ") ;;
-*) fail "$program needs: $(neededBesidesLoader "$program")" ;;
-esac
-[ "$(neededBesidesLoader "$program" | wc -w)" -eq 2 ] || fail "$program needs: $(neededBesidesLoader "$program")"
+expected=$(printf '%s\n' libc.so.6 "$recorded" | sort | tr '\n' ' ')
+[ "$(neededBesidesLoader "$program")" = "$expected" ] ||
+	fail "$program needs: $(neededBesidesLoader "$program")(not $expected)"
 runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
 # An empty entry would make the loader search the current folder.
 if [ -n "$runpath" ]; then

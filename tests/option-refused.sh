@@ -11,8 +11,10 @@ if output=$(cmake -S "$source" -B "$build" -G Ninja -DTOVRIK_LIBRARY="$value" -D
 	exit 1
 fi
 # CMake wraps long messages: compare with blanks folded.
-fold() { printf '%s\n' "$1" | tr '\n' ' ' | tr -s ' '; }
-expected="TOVRIK_LIBRARY: '$value' $message"
+fold() { printf '%s' "$1" | tr '\n' ' ' | tr -s ' '; }
+# A line end in the value is shown as \n, on the message's one line.
+shown=$(printf '%s' "$value" | awk 'NR > 1 { printf "\\n" } { printf "%s", $0 }')
+expected="TOVRIK_LIBRARY: '$shown' $message"
 if ! fold "$output" | grep -qF "$(fold "$expected")"; then
 	printf 'option-refused: expected "%s" in:\n%s\n' "$expected" "$output" >&2
 	exit 1
