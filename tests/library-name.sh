@@ -27,6 +27,12 @@ named=$(gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" |
 	awk '/^\.SH FILES/ { files = 1 } files && previous == ".TP" { print; exit } { previous = $0 }' |
 	sed -e 's/^\.I //' -e 's/\\[:%]//g' -e 's/\\-/-/g')
 [ "$named" = "$name" ] || fail "the man page's FILES names '$named', not '$name'"
+# and nowhere the simulator's name, where the library has another.
+case $name in
+libpc-side-tovrik-library.so*) ;;
+*) gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" | sed -e 's/\\[:%]//g' -e 's/\\-/-/g' |
+	grep -q libpc-side-tovrik-library && fail "the man page names libpc-side-tovrik-library" ;;
+esac
 # The package, where the tools that make it are here.
 missing=
 for tool in cpack dpkg-deb dpkg-shlibdeps file; do
