@@ -31,7 +31,10 @@ startsWithoutInput() {
 	shift
 	startedOut=$(mktemp) startedErr=$(mktemp)
 	startedStatus=0
-	timeout 120 env -i "$@" "$started" </dev/null >"$startedOut" 2>"$startedErr" || startedStatus=$?
+	# Started from its folder by a name without '=', which env would take
+	# for a variable's.
+	(cd "$(dirname "$started")" && exec timeout 120 env -i "$@" ./"$(basename "$started")") </dev/null \
+		>"$startedOut" 2>"$startedErr" || startedStatus=$?
 	startedShown="status $startedStatus, output '$(od -An -c "$startedOut" | tr -s ' \n' ' ')', errors '$(cat "$startedErr")'"
 	printf '\r\nInsert the robot address 0: ' | cmp -s - "$startedOut" &&
 		printf 'back-ir: input ended after 0 of 4 robot addresses; nothing was sent to the robots\n' |

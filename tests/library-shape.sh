@@ -2,7 +2,8 @@
 # Makes a robot library of the shape SHAPE in the folder BUILD, as vendors
 # ship them, and configures back-ir against it through TOVRIK_LIBRARY. With
 # MESSAGE, configure must refuse it and say MESSAGE after its path; without,
-# configure and build must pass and the built back-ir start against it.
+# configure, build and install must pass and the built and the installed
+# back-ir start against it.
 # usage: library-shape.sh SOURCE BUILD CC SHAPE [MESSAGE]
 set -eu
 source=$1 build=$2 cc=$3 shape=$4 message=${5:-}
@@ -68,6 +69,7 @@ fifo)
 	;;
 semicolon_in_path) given="$sdk/vendor;lib/$name" && library "$given" ;;
 backslash_in_path) given="$sdk/vendor\\lib/$name" && library "$given" ;;
+bracket_in_path) given="$sdk/vendor]==]lib/$name" && library "$given" ;;
 line_end_in_path) given="$sdk/vendor
 lib/$name" && library "$given" ;;
 *) fail "no such shape" ;;
@@ -75,9 +77,13 @@ esac
 if [ -n "$message" ]; then
 	sh "$source/tests/option-refused.sh" "$source" "$build/configure" "$given" "$message"
 else
-	configureAndBuild "$source" "$build/back-ir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-		-DTOVRIK_LIBRARY="$given"
-	startsWithoutInput "$build/back-ir/bin/back-ir"
-	echo "library-shape: $shape: accepted, and the built back-ir starts against it"
+	# A closing bracket in the build folder's path too.
+	built=$build/back-ir
+	[ "$shape" = bracket_in_path ] && built=$build/back-ir]==]
+	configureAndBuild "$source" "$built" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$given"
+	startsWithoutInput "$built/bin/back-ir"
+	cmake --install "$built" --prefix "$build/prefix" >"$build/log" 2>&1 || fail "install: $(cat "$build/log")"
+	startsWithoutInput "$build/prefix/bin/back-ir"
+	echo "library-shape: $shape: accepted, and the built and the installed back-ir start against it"
 fi
 rm -rf "$build"

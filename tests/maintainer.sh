@@ -1,5 +1,5 @@
 #!/bin/sh
-# A maintainer with quotes, a backslash, $ and ; reaches the package's
+# A maintainer with quotes, a backslash, $, ; and ]==] reaches the package's
 # Maintainer field, the changelog's signature and the copyright file's
 # contact verbatim, in a build of its own.
 # usage: maintainer.sh SOURCE BUILD
@@ -9,7 +9,7 @@ for tool in cpack dpkg-deb dpkg-shlibdeps; do
 	command -v "$tool" >/dev/null || { echo "maintainer: $tool missing, skipped"; exit 77; }
 done
 # shellcheck disable=SC2016 # the $ are the maintainer's own, not to be expanded
-maintainer='Jane "JD" Doe \ $HOME; ${x} <jane@example.org>'
+maintainer='Jane "JD" Doe \ $HOME; ${x} ]==] <jane@example.org>'
 fail() { echo "maintainer: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
