@@ -127,6 +127,13 @@ line for every robot that does not answer in time.")
     # finds the library in the system's folders, those of /etc/ld.so.conf.d,
     # or LD_LIBRARY_PATH.
     set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/no-runpath.cmake")
+    # CPack runs such scripts from 3.19 on; an older one would pack the
+    # build machine's folder into back-ir, so it makes no package at all.
+    if(CMAKE_VERSION VERSION_LESS 3.19)
+      file(APPEND "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" "message(FATAL_ERROR \"back-ir: a package \
+of a build against another robot library than the simulator needs CPack 3.19 or newer, which removes \
+the build machine's folder from the packaged back-ir; this CMake is ${CMAKE_VERSION}\")\n")
+    endif()
   endif()
   # A cross-build's package is for its target's architecture. dpkg-shlibdeps
   # then computes its dependencies from the target's C library installed
