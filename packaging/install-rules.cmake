@@ -98,6 +98,9 @@ include(${PROJECT_SOURCE_DIR}/packaging/release-epoch.cmake)
 file(WRITE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake"
   "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${BACK_IR_RELEASE_EPOCH})\nendif()\n")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
+# The same bytes whatever the builder's umask and user (CPack 3.19 and
+# later run it).
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/normalize-package.cmake")
 if(WIN32)
   # back-ir-VERSION-win64.zip, or -win32.zip
   set(CPACK_GENERATOR ZIP)
