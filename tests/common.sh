@@ -43,3 +43,15 @@ startsWithoutInput() {
 	rm -f "$startedOut" "$startedErr"
 	[ "$startedOk" -eq 0 ] || fail "$started without input: $startedShown"
 }
+
+# keepManifest BUILD FOLDER: keeps BUILD's install_manifest.txt, which an
+# install or a package made from BUILD rewrites, in FOLDER; restoreManifest,
+# on the script's exit, puts it back as it was, or removes it where there
+# was none, so that the test leaves the build folder as it found it.
+keepManifest() {
+	keptManifest=$1/install_manifest.txt keptIn=$2/kept-manifest
+	[ ! -e "$keptManifest" ] || cp -p "$keptManifest" "$keptIn"
+}
+restoreManifest() {
+	if [ -e "$keptIn" ]; then cp -p "$keptIn" "$keptManifest"; else rm -f "$keptManifest"; fi
+}

@@ -5,16 +5,17 @@
 set -u
 build=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'restoreManifest; rm -rf "$work"' EXIT
 fail() { echo "concurrent-install: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
+keepManifest "$build" "$work"
 pids=
 for run in 1 2 3 4 5 6; do
 	cmake --install "$build" --prefix "$work/usr" >"$work/$run.log" 2>&1 &
 	pids="$pids $!"
 done
-failed= run=0
+failed='' run=0
 for pid in $pids; do
 	run=$((run + 1))
 	wait "$pid" || failed="$failed

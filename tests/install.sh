@@ -8,10 +8,11 @@
 set -eu
 build=$1 private=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'restoreManifest; rm -rf "$work"' EXIT
 fail() { echo "install: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
+keepManifest "$build" "$work"
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright share/doc/back-ir/changelog.gz \

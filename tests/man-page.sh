@@ -8,7 +8,10 @@ for tool in groff mandoc lexgrog; do
 	command -v "$tool" >/dev/null || { echo "man-page: $tool missing, skipped"; exit 77; }
 done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
+keepManifest "$build" "$work"
+trap 'restoreManifest; rm -rf "$work"' EXIT
 status=0
 # A plain prefix, and one with blanks, a quote and a folder name
 # longer than a line, which the page must still render without a warning.

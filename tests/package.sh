@@ -21,10 +21,11 @@ for tool in $tools; do
 	command -v "$tool" >/dev/null || { echo "package: $tool missing, skipped"; exit 77; }
 done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'restoreManifest; rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
+keepManifest "$build" "$work"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 	fail "cpack failed: $(cat "$work/cpack.log")"
@@ -36,7 +37,7 @@ dpkg-deb -x "$deb" "$work/root"
 if [ "$mode" = checks ]; then
 	# --pedantic shows the information tags as well; only the hardening
 	# ones count, beside every error and warning.
-	tags=$(lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+	tags=$(TMPDIR=$work lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 	found=$(printf '%s\n' "$tags" | grep -E '^(E|W): |^I: [^ ]+ hardening-' || true)
 	[ -z "$found" ] || fail "lintian: $found"
 	binaries=$work/root/usr/bin/back-ir

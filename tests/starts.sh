@@ -8,10 +8,11 @@
 set -eu
 build=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'restoreManifest; rm -rf "$work"' EXIT
 fail() { echo "starts: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
+keepManifest "$build" "$work"
 cd "$work"
 # shellcheck disable=SC2086
 startsWithoutInput "$build/bin/back-ir" ${EMULATOR:-}

@@ -9,7 +9,10 @@ for tool in cpack dpkg-deb dpkg-shlibdeps file; do
 	command -v "$tool" >/dev/null || { echo "uninstall: $tool missing, skipped"; exit 77; }
 done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'restoreManifest; rm -rf "$work"' EXIT
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
+keepManifest "$build" "$work"
 fail() { echo "uninstall: $*" >&2; exit 1; }
 prefix="$work/a b 'c' \"d\"
 e/usr"
