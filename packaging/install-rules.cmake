@@ -22,11 +22,52 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
-  # One folder: back-ir.exe, the simulator's DLL beside it, README and licence.
+  # One folder: back-ir.exe, the robot library's DLL beside it, README and
+  # licence. Windows finds the DLL there first, so the unpacked ZIP runs as
+  # it is: with the simulator's DLL, or the one that a build against a DLL
+  # named. A build against an import library alone has no DLL to ship, and
+  # the README says so.
   install(TARGETS back-ir RUNTIME DESTINATION .)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(windowsKind "64-bit Windows on x86-64 only")
+  else()
+    set(windowsKind "32-bit Windows, and 64-bit Windows with a 32-bit DLL")
+  endif()
+  set(dllName libpc-side-tovrik-library.dll)
   if(TARGET pc-side-tovrik-library)
     install(TARGETS pc-side-tovrik-library RUNTIME DESTINATION .)
+    set(sectionText packaging/README-windows-simulator.txt)
+  else()
+    get_target_property(dll tovrik::library IMPORTED_LOCATION)
+    if(dll)
+      install(FILES "${dll}" DESTINATION .)
+      get_filename_component(dllName "${dll}" NAME)
+      set(sectionText packaging/README-windows-library.txt)
+    else()
+      set(sectionText packaging/README-windows-import.txt)
+    endif()
   endif()
+  # The folder's list: a DLL's line names what it is.
+  set(dllListing "")
+  if(sectionText MATCHES "simulator")
+    set(dllListing "${dllName}   the robot communication library: in this\n")
+    string(APPEND dllListing "                                ZIP a simulator of the robots, for trying\n")
+    string(APPEND dllListing "                                back-ir out without them\n")
+  elseif(sectionText MATCHES "library")
+    string(LENGTH "${dllName}" length)
+    set(padding "")
+    while(length LESS 32)
+      string(APPEND padding " ")
+      math(EXPR length "${length} + 1")
+    endwhile()
+    set(dllListing "${dllName}${padding}the robot communication library that\n")
+    string(APPEND dllListing "                                back-ir.exe was built against\n")
+  endif()
+  file(READ ${sectionText} librarySection)
+  string(CONFIGURE "${librarySection}" librarySection @ONLY)
+  # configure_file gives CR LF to the template's own line ends only.
+  string(REPLACE "\n" "\r\n" dllListing "${dllListing}")
+  string(REPLACE "\n" "\r\n" librarySection "${librarySection}")
   # A README of its own for Windows, and the licence, with CR LF line ends.
   foreach(text IN ITEMS packaging/README-windows.txt LICENSE)
     get_filename_component(name "${text}" NAME_WE)

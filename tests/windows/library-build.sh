@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the Windows back-ir against an installed library through
 # TOVRIK_LIBRARY, once naming the DLL and once its import library, and runs
-# each build's back-ir.exe under Wine with the DLL's folder on its path.
+# each build's back-ir.exe under Wine with the DLL's folder on its path;
+# each build's ZIP holds the DLL where the build named it, and says so.
 # usage: WINE=LOADER WINEARCH=win64|win32 library-build.sh SOURCE BUILD TOOLCHAIN DLL IMPORT-LIBRARY OBJDUMP PREFIX
 set -eu
 source=$1 build=$2 toolchain=$3 dll=$4 importLibrary=$5 objdump=$6 prefix=$7
@@ -18,6 +19,20 @@ for library in "$dll" "$importLibrary"; do
 	out=$(printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEDEBUG=-all WINEPATH="$(dirname "$dll")" \
 		TOVRIK_SIM_OFFLINE=2 PATH=/usr/bin:/bin WINEARCH="$WINEARCH" "$WINE" "$build/bin/back-ir.exe" | tr -d '\r')
 	case $out in *"cannot reach robot 2") ;; *) fail "against $library: $out" ;; esac
-	echo "library-build: built against $(basename "$library") and ran"
+	# Its ZIP: the DLL beside back-ir.exe where the build named it, and a
+	# README that says what the ZIP holds.
+	(cd "$build" && cpack -B "$build/zip") >"$build.log" 2>&1 || fail "cpack: $(cat "$build.log")"
+	held=$(cd "$build/zip" && cmake -E tar tf ./*.zip | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
+	cmake -E chdir "$build/zip" cmake -E tar xf "$(basename "$build"/zip/*.zip)"
+	readme=$(cat "$build"/zip/*/README.txt)
+	if [ "$library" = "$dll" ]; then
+		[ "$held" = "LICENSE.txt README.txt back-ir.exe libpc-side-tovrik-library.dll " ] || fail "the ZIP holds: $held"
+		case $readme in *"was built"*"against, libpc-side-tovrik-library.dll, beside it"*) ;; *) fail "README.txt: $readme" ;; esac
+	else
+		[ "$held" = "LICENSE.txt README.txt back-ir.exe " ] || fail "the ZIP holds: $held"
+		case $readme in *"This ZIP holds no robot library"*) ;; *) fail "README.txt: $readme" ;; esac
+	fi
+	case $readme in *simulat*) fail "README.txt of a build against $library names the simulator" ;; esac
+	echo "library-build: built against $(basename "$library") and ran; the ZIP holds $held"
 done
 rm -rf "$build" "$build.log"

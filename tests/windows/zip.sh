@@ -4,6 +4,10 @@
 # simulator's DLL beside it.
 # usage: WINE=LOADER WINEARCH=win64|win32 zip.sh BUILD PREFIX
 set -eu
+case $WINEARCH in
+win64) windowsKind="64-bit Windows on x86-64 only" ;;
+*) windowsKind="32-bit Windows, and 64-bit Windows with a 32-bit DLL" ;;
+esac
 build=$1 prefix=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +34,8 @@ for text in README.txt LICENSE.txt; do
 done
 # What an operator meets first: how to start it, and the statuses of a DLL
 # that is missing or of the wrong architecture.
-for said in 'double-click' '.\back-ir.exe' '0xC0000135' '0xC000007B' 'beside back-ir.exe first'; do
+for said in 'double-click' '.\back-ir.exe' '0xC0000135' '0xC000007B' 'beside back-ir.exe first' \
+	'Under Wine such a DLL reads as not found' 'If no window appears' "This ZIP is for $windowsKind."; do
 	grep -qF "$said" README.txt || fail "README.txt does not say '$said'"
 done
 printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin "$WINE" back-ir.exe >"$work/out" ||

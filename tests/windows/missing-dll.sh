@@ -1,0 +1,26 @@
+#!/bin/sh
+# Runs back-ir.exe under Wine from a folder without the robot library's DLL,
+# then with a DLL of the other architecture beside it: Windows cannot start
+# it. Without the DLL the status is 0xC0000135 (STATUS_DLL_NOT_FOUND), whose
+# low byte, 53, is what Wine gives the shell; with the other architecture's
+# Windows gives 0xC000007B (STATUS_INVALID_IMAGE_FORMAT, low byte 123) and
+# Wine 0xC0000135, so either holds.
+# usage: WINE=LOADER WINEARCH=win64|win32 missing-dll.sh PROGRAM PREFIX OTHER-CC SOURCE
+set -u
+program=$1 prefix=$2 otherCc=$3 source=$4
+fail() { echo "missing-dll: $*" >&2; exit 1; }
+command -v "$otherCc" >/dev/null || { echo "missing-dll: $otherCc missing, skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$program" "$work/back-ir.exe"
+cd "$work" || exit 1
+run() { timeout 120 env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all PATH=/usr/bin:/bin "$WINE" back-ir.exe </dev/null >out 2>err; }
+run
+status=$?
+[ "$status" -eq 53 ] || fail "without the DLL: status $status, $(cat out err)"
+"$otherCc" -shared -o libpc-side-tovrik-library.dll "$source/tests/recorder/recorder.c" 2>cc.log ||
+	fail "$otherCc cannot build the DLL: $(cat cc.log)"
+run
+status=$?
+[ "$status" -eq 53 ] || [ "$status" -eq 123 ] || fail "with the other architecture's DLL: status $status, $(cat out err)"
+echo "missing-dll: without the DLL status 53 (0xC0000135); with the other architecture's, $status"
