@@ -1,4 +1,15 @@
-# What the shell tests share, sourced by them after they define fail().
+# What the shell tests share, sourced by them; fail(), which some of these
+# call, is each test's own.
+
+# requireTools TEST TOOL...: skips the test TEST (exit 77), naming the tool,
+# unless every TOOL is on the PATH.
+requireTools() {
+	requiredBy=$1
+	shift
+	for required in "$@"; do
+		command -v "$required" >/dev/null || { echo "$requiredBy: $required missing, skipped"; exit 77; }
+	done
+}
 
 # dialogue ROBOT: back-ir's whole output for four entries with robot ROBOT
 # unreachable: the four prompts and its failure line.
@@ -44,14 +55,17 @@ startsWithoutInput() {
 	[ "$startedOk" -eq 0 ] || fail "$started without input: $startedShown"
 }
 
-# keepManifest BUILD FOLDER: keeps BUILD's install_manifest.txt, which an
-# install or a package made from BUILD rewrites, in FOLDER; restoreManifest,
-# on the script's exit, puts it back as it was, or removes it where there
-# was none, so that the test leaves the build folder as it found it.
-keepManifest() {
-	keptManifest=$1/install_manifest.txt keptIn=$2/kept-manifest
-	[ ! -e "$keptManifest" ] || cp -p "$keptManifest" "$keptIn"
+# workIn BUILD: makes the test's own temporary folder, $work, removed on
+# the script's exit, and keeps BUILD's install_manifest.txt, which an
+# install or a package made from BUILD rewrites, to put it back then as it
+# was (or remove it where there was none): the test leaves the build folder
+# as it found it.
+workIn() {
+	work=$(mktemp -d)
+	keptManifest=$1/install_manifest.txt
+	[ ! -e "$keptManifest" ] || cp -p "$keptManifest" "$work/kept-manifest"
+	trap 'restoreManifest; rm -rf "$work"' EXIT
 }
 restoreManifest() {
-	if [ -e "$keptIn" ]; then cp -p "$keptIn" "$keptManifest"; else rm -f "$keptManifest"; fi
+	if [ -e "$work/kept-manifest" ]; then cp -p "$work/kept-manifest" "$keptManifest"; else rm -f "$keptManifest"; fi
 }

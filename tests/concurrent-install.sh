@@ -4,12 +4,10 @@
 # usage: [EMULATOR="COMMAND"] concurrent-install.sh BUILD
 set -u
 build=$1
-work=$(mktemp -d)
-trap 'restoreManifest; rm -rf "$work"' EXIT
 fail() { echo "concurrent-install: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-keepManifest "$build" "$work"
+workIn "$build"
 pids=
 for run in 1 2 3 4 5 6; do
 	cmake --install "$build" --prefix "$work/usr" >"$work/$run.log" 2>&1 &

@@ -7,12 +7,10 @@
 #   runs a cross-build's programs here, such as qemu-arm -L SYSROOT)
 set -eu
 build=$1 private=$2
-work=$(mktemp -d)
-trap 'restoreManifest; rm -rf "$work"' EXIT
 fail() { echo "install: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-keepManifest "$build" "$work"
+workIn "$build"
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright share/doc/back-ir/changelog.gz \

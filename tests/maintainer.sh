@@ -5,14 +5,12 @@
 # usage: maintainer.sh SOURCE BUILD
 set -eu
 source=$1 build=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-	command -v "$tool" >/dev/null || { echo "maintainer: $tool missing, skipped"; exit 77; }
-done
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/common.sh"
+requireTools maintainer cpack dpkg-deb dpkg-shlibdeps
 # shellcheck disable=SC2016 # the $ are the maintainer's own, not to be expanded
 maintainer='Jane "JD" Doe \ $HOME; ${x} ]==] <jane@example.org>'
 fail() { echo "maintainer: $*" >&2; exit 1; }
-# shellcheck source=tests/common.sh
-. "$(dirname "$0")/common.sh"
 rm -rf "$build"
 configureAndBuild "$source" "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBACK_IR_MAINTAINER="$maintainer"
 (cd "$build" && cpack -B packages) >"$build.log" 2>&1 || fail "cpack: $(cat "$build.log")"

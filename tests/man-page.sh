@@ -4,14 +4,10 @@
 # usage: man-page.sh BUILD
 set -u
 build=$1
-for tool in groff mandoc lexgrog; do
-	command -v "$tool" >/dev/null || { echo "man-page: $tool missing, skipped"; exit 77; }
-done
-work=$(mktemp -d)
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-keepManifest "$build" "$work"
-trap 'restoreManifest; rm -rf "$work"' EXIT
+requireTools man-page groff mandoc lexgrog
+workIn "$build"
 status=0
 # A plain prefix, and one with blanks, a quote and a folder name
 # longer than a line, which the page must still render without a warning.

@@ -4,14 +4,10 @@
 # usage: package-umask.sh BUILD
 set -eu
 build=$1
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
-	command -v "$tool" >/dev/null || { echo "package-umask: $tool missing, skipped"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'restoreManifest; rm -rf "$work"' EXIT
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-keepManifest "$build" "$work"
+requireTools package-umask cpack dpkg-deb dpkg-shlibdeps file
+workIn "$build"
 fail() { echo "package-umask: $*" >&2; exit 1; }
 for mask in 0022 0002; do
 	(umask $mask && cpack --config "$build/CPackConfig.cmake" -B "$work/$mask") >"$work/log" 2>&1 ||

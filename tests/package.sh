@@ -17,15 +17,12 @@ set -eu
 build=$1 mode=$2 private=$3 libraryFolder=${4:-}
 tools="cpack dpkg dpkg-deb dpkg-query dpkg-shlibdeps file"
 [ "$mode" = checks ] && tools="$tools lintian hardening-check"
-for tool in $tools; do
-	command -v "$tool" >/dev/null || { echo "package: $tool missing, skipped"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'restoreManifest; rm -rf "$work"' EXIT
-fail() { echo "package: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-keepManifest "$build" "$work"
+# shellcheck disable=SC2086
+requireTools package $tools
+workIn "$build"
+fail() { echo "package: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 	fail "cpack failed: $(cat "$work/cpack.log")"

@@ -7,12 +7,10 @@
 # usage: [EMULATOR="COMMAND"] starts.sh BUILD
 set -eu
 build=$1
-work=$(mktemp -d)
-trap 'restoreManifest; rm -rf "$work"' EXIT
 fail() { echo "starts: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-keepManifest "$build" "$work"
+workIn "$build"
 cd "$work"
 # shellcheck disable=SC2086
 startsWithoutInput "$build/bin/back-ir" ${EMULATOR:-}

@@ -5,14 +5,10 @@
 # usage: uninstall.sh BUILD
 set -eu
 build=$1
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
-	command -v "$tool" >/dev/null || { echo "uninstall: $tool missing, skipped"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'restoreManifest; rm -rf "$work"' EXIT
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-keepManifest "$build" "$work"
+requireTools uninstall cpack dpkg-deb dpkg-shlibdeps file
+workIn "$build"
 fail() { echo "uninstall: $*" >&2; exit 1; }
 prefix="$work/a b 'c' \"d\"
 e/usr"
