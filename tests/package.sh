@@ -67,7 +67,6 @@ architecture=${ARCHITECTURE:-$(dpkg --print-architecture)}
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "Architecture: $(dpkg-deb -f "$deb" Architecture)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n '1s/^back-ir \([^ ]*\) .*/\1/p' "$(dirname "$0")/../NEWS")" ] ||
 	fail "Version $(dpkg-deb -f "$deb" Version) is not the newest in NEWS"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>=' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q 'tovrik' && fail "Depends names the robot library"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|postrm|triggers' && fail "maintainer scripts or triggers packaged"

@@ -12,7 +12,8 @@ mkdir -p "$build"
 "$compiler" -shared -fPIC -o "$build/$name" "$source/tests/recorder/recorder.c" 2>"$build.log" ||
 	{ echo "refused-library: $compiler cannot build the library: $(cat "$build.log")" >&2; exit 1; }
 rm -f "$build.log"
-sh "$source/tests/option-refused.sh" "$source" "$build/configure" "$build/$name" "$message" ${toolchain:+"$toolchain"}
-status=$?
+status=0
+sh "$source/tests/option-refused.sh" "$source" "$build/configure" "$build/$name" "$message" ${toolchain:+"$toolchain"} ||
+	status=$?
 rm -rf "$build"
 exit "$status"

@@ -25,4 +25,8 @@ stop)
 	wineserver -k </dev/null >/dev/null 2>&1
 	echo "wine: stopped"
 	;;
+*)
+	echo "wine: usage: wine.sh start|stop PREFIX win64|win32 LOADER, not '$1'" >&2
+	exit 2
+	;;
 esac
