@@ -4,7 +4,7 @@
 # Debian's format, both compressed with gzip -9n (no name, no time stamp),
 # and the copyright file in Debian's machine-readable format.
 #
-# The caller sets: source, projectVersion, maintainer, privateLibDir,
+# The caller sets: source, maintainer, privateLibDir,
 # library (the path of a library linked in place of the simulator, or empty),
 # recordedLibrary (the name back-ir records for it: its soname, or its file
 # name), mandir and docdir (relative to the prefix).
@@ -68,9 +68,6 @@ foreach(line IN LISTS news)
   endif()
 endforeach()
 closeRelease()
-if(NOT version STREQUAL projectVersion)
-  message(FATAL_ERROR "NEWS: the newest release is ${version}, the project's version ${projectVersion}")
-endif()
 file(WRITE "${work}/changelog" "${changelog}")
 compress("${work}/changelog")
 

@@ -109,8 +109,7 @@ else()
   # bracket argument longer than any bracket it holds, so that it arrives
   # verbatim, quotes, backslashes, $, ; and ]==] included.
   set(values "")
-  foreach(pair IN ITEMS source:PROJECT_SOURCE_DIR projectVersion:PROJECT_VERSION
-      maintainer:BACK_IR_MAINTAINER privateLibDir:BACK_IR_PRIVATE_LIBDIR library:TOVRIK_LIBRARY
+  foreach(pair IN ITEMS source:PROJECT_SOURCE_DIR maintainer:BACK_IR_MAINTAINER privateLibDir:BACK_IR_PRIVATE_LIBDIR library:TOVRIK_LIBRARY
       recordedLibrary:recordedLibrary mandir:CMAKE_INSTALL_MANDIR docdir:CMAKE_INSTALL_DOCDIR)
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 name)
@@ -135,7 +134,6 @@ set(CPACK_VERBATIM_VARIABLES ON)
 # Every time stamp in a package is the time of the newest release in NEWS,
 # unless SOURCE_DATE_EPOCH says otherwise, so that the same commit makes the
 # same package bytes at any time.
-include(${PROJECT_SOURCE_DIR}/packaging/release-epoch.cmake)
 file(WRITE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake"
   "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${BACK_IR_RELEASE_EPOCH})\nendif()\n")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")

@@ -1,7 +1,7 @@
 #!/bin/sh
 # An edit of NEWS configures the build again at the next build, so that the
-# packages' time stamps follow the newest release's date. Works on a copy
-# of the tree, whose NEWS it may change.
+# project's version follows the newest release's and the packages' time
+# stamps its date. Works on a copy of the tree, whose NEWS it may change.
 # usage: news-reconfigure.sh SOURCE BUILD
 set -eu
 source=$1 build=$2
@@ -14,10 +14,12 @@ mkdir -p "$build/source"
 configureAndBuild "$build/source" "$build/back-ir" -DBUILD_TESTING=OFF
 epoch() { sed -n 's/.*SOURCE_DATE_EPOCH} \([0-9]*\)).*/\1/p' "$build/back-ir/CPackProjectConfig.cmake"; }
 before=$(epoch)
-# The newest release dated 2000-01-01 instead.
-sed -i '1s/^\(back-ir [0-9.]* (\)[^)]*)$/\12000-01-01)/' "$build/source/NEWS"
+version() { sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/back-ir/CPackConfig.cmake"; }
+# The newest release, 9.8.7, dated 2000-01-01 instead.
+sed -i '1s/^back-ir [0-9.]* ([^)]*)$/back-ir 9.8.7 (2000-01-01)/' "$build/source/NEWS"
 cmake --build "$build/back-ir" >"$build/log" 2>&1 || fail "build after the edit: $(cat "$build/log")"
 after=$(epoch)
 [ "$after" = 946684800 ] || fail "after NEWS dated the release 2000-01-01, the packages' epoch is $after (before: $before)"
+[ "$(version)" = 9.8.7 ] || fail "after NEWS named the release 9.8.7, the packages' version is $(version)"
 rm -rf "$build"
-echo "news-reconfigure: NEWS edited, the next build configured again: epoch $before, then $after"
+echo "news-reconfigure: NEWS edited, the next build configured again: epoch $before, then $after; version 9.8.7"
