@@ -38,25 +38,26 @@ constexpr std::int32_t defaultLatencyUs = 1000;
 
 enum class Phase : std::uint8_t { idle, open, closed };
 
-// Plain data, zero-initialised at load time: the library has no constructors.
+// Plain data with its defaults in the type, set at load time (constinit):
+// the library has no constructors.
 struct Link {
-	bool configured;
-	platform::Trace trace;
-	const char *tracePath;
-	bool traceLost;
-	bool traceEndUnknown; // whether the trace may end in a cut line
-	std::int32_t latencyUs;
-	bool allOffline;
-	int offlineCount;
-	std::array<std::int32_t, maxRobots> offline;
+	bool configured = false;
+	platform::Trace trace = platform::noTrace;
+	const char *tracePath = nullptr;
+	bool traceLost = false;
+	bool traceEndUnknown = false; // whether the trace may end in a cut line
+	std::int32_t latencyUs = defaultLatencyUs;
+	bool allOffline = false;
+	int offlineCount = 0;
+	std::array<std::int32_t, maxRobots> offline{};
 
-	Phase phase;
-	const std::int32_t *live;
-	int count;
-	std::array<std::int32_t, maxRobots> known;
+	Phase phase = Phase::idle;
+	const std::int32_t *live = nullptr;
+	int count = 0;
+	std::array<std::int32_t, maxRobots> known{};
 };
 
-Link sim;
+constinit Link sim;
 
 // A call goes to the trace; a problem to standard error and the trace; a
 // problem with the trace itself to standard error only.
@@ -196,7 +197,7 @@ void note(Line kind, const char *format, ...)
 		platform::writeError(errorPrefix, std::strlen(errorPrefix));
 		platform::writeError(line.data() + start, length - start);
 	}
-	if (kind != Line::traceProblem && sim.configured && sim.trace != platform::noTrace)
+	if (kind != Line::traceProblem && sim.trace != platform::noTrace)
 		writeTraceLine(line, length);
 }
 
@@ -282,7 +283,6 @@ void readLatency()
 
 void openTrace()
 {
-	sim.trace = platform::noTrace;
 	const char *path = platform::variable("TOVRIK_SIM_TRACE");
 	if (path == nullptr || *path == '\0')
 		return;
