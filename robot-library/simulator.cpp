@@ -403,8 +403,11 @@ void TOVRIK_CALL turnOnBackIR(std::int32_t robotAddress)
 std::uint8_t TOVRIK_CALL waitForUpdate(std::int32_t robotAddress, std::int32_t timeout)
 {
 	configure();
-	if (!isOpen("waitForUpdate")) {
+	// A misused call's line comes before its problem, as for every call: its
+	// result is known at once.
+	if (sim.phase != Phase::open) {
 		note(Line::call, "waitForUpdate(%d, %d) -> 1", robotAddress, timeout);
+		isOpen("waitForUpdate");
 		return 1;
 	}
 	checkLive("waitForUpdate");

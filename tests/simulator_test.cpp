@@ -321,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(Misuse{"call_before_start",
                                [] { return std::to_string(waitForUpdate(1, 10)); },
                                {"waitForUpdate before startCommunication"},
-                               "1"},
+                               "1",
+                               "waitForUpdate(1, 10) -> 1\nerror: waitForUpdate before startCommunication\n"},
                         Misuse{"stop_as_the_first_call_traced",
                                [] {
 	                               stopCommunication();
@@ -385,7 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
 	                               turnOnBackIR(1);
 	                               return std::string();
                                },
-                               {"turnOnBackIR after stopCommunication"}},
+                               {"turnOnBackIR after stopCommunication"},
+                               "",
+                               "startCommunication([1], 1)\nstopCommunication()\nturnOnBackIR(1)\n"
+                               "error: turnOnBackIR after stopCommunication\n"},
                         // A known robot does not answer once communication is closed.
                         Misuse{"wait_after_stop_fails",
                                [] {
