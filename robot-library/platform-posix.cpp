@@ -8,7 +8,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform.h"
@@ -68,6 +70,23 @@ bool sameFile(const struct stat &a, int fd)
 	return fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the terminal open as terminal, under another name such as
+// /dev/tty, is the one open as fd: the kernel says which device it stands
+// for.
+bool sameTerminal(int terminal, int fd)
+{
+#if defined(TIOCGDEV)
+	struct stat b = {};
+	unsigned int device = 0;
+	return isatty(terminal) != 0 && fstat(fd, &b) == 0 && S_ISCHR(b.st_mode) &&
+	       ioctl(terminal, TIOCGDEV, &device) == 0 && makedev(major(device), minor(device)) == b.st_rdev;
+#else
+	(void)terminal;
+	(void)fd;
+	return false;
+#endif
+}
+
 } // namespace
 
 const char *variable(const char *name)
@@ -118,9 +137,9 @@ const char *sharedStream(Trace trace)
 	struct stat traced = {};
 	if (fstat(fd, &traced) != 0 || (S_ISCHR(traced.st_mode) && isatty(fd) == 0))
 		return nullptr;
-	if (sameFile(traced, STDIN_FILENO))
+	if (sameFile(traced, STDIN_FILENO) || sameTerminal(fd, STDIN_FILENO))
 		return "standard input";
-	if (sameFile(traced, STDOUT_FILENO))
+	if (sameFile(traced, STDOUT_FILENO) || sameTerminal(fd, STDOUT_FILENO))
 		return "standard output";
 	return nullptr;
 }

@@ -52,12 +52,13 @@ bool readUntil(int fd, std::string &screen, const std::string &expected)
 // How a console is started: its terminal's settings, and what a program
 // before back-ir may have left.
 struct Options {
-	bool canonical = false;   // the terminal hands over a line at a time
-	bool flowControl = false; // Ctrl+S and Ctrl+Q stop and resume output
-	bool nonBlocking = false; // standard input (on a terminal, output too) left non-blocking
-	bool noHangUp = false;    // SIGHUP ignored, as under nohup
-	bool errorToFile = false; // standard error goes to a file, not to the terminal
-	bool timedReads = false;  // non-canonical with VMIN 0: a read ends empty after 0.2 s of quiet
+	bool canonical = false;        // the terminal hands over a line at a time
+	bool flowControl = false;      // Ctrl+S and Ctrl+Q stop and resume output
+	bool nonBlocking = false;      // standard input (on a terminal, output too) left non-blocking
+	bool noHangUp = false;         // SIGHUP ignored, as under nohup
+	bool errorToFile = false;      // standard error goes to a file, not to the terminal
+	bool timedReads = false;       // non-canonical with VMIN 0: a read ends empty after 0.2 s of quiet
+	const char *traceTo = nullptr; // the simulator's trace there, not in the folder
 };
 
 // Terminal settings: no echo and no output processing, so that the screen
@@ -118,7 +119,8 @@ Console start(const Options &options)
 				_exit(127);
 			close(fd);
 		}
-		std::vector<std::string> env = libraryEnv(console.trace, "203");
+		std::vector<std::string> env =
+		        libraryEnv(options.traceTo != nullptr ? options.traceTo : console.trace, "203");
 		std::vector<char *> envp = pointers(env);
 		std::vector<std::string> args = command();
 		std::vector<char *> argv = pointers(args);
@@ -247,6 +249,27 @@ TEST(Console, HangUpInsideAnEntryIsAReadFailure)
 	          "back-ir: cannot read standard input: Input/output error; 3 of 4 robot "
 	          "addresses entered, nothing was sent to the robots\n");
 	EXPECT_FALSE(std::filesystem::exists(console.trace));
+	std::filesystem::remove_all(console.folder);
+}
+
+// The simulator's trace named as the program's own terminal, /dev/tty: the
+// trace lines would land in the dialogue, so the simulator writes none and
+// says why.
+TEST(Console, OwnTerminalAsTraceRefused)
+{
+	if (testedLibrary != Library::simulator)
+		GTEST_SKIP() << "the simulator's trace only";
+	Console console = start({.canonical = true, .errorToFile = true, .traceTo = "/dev/tty"});
+	SKIP_WITHOUT_A_TERMINAL(console);
+
+	std::string screen;
+	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
+	ASSERT_TRUE(type(console, "201 202 203 204\n"));
+	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
+	EXPECT_EQ(finish(console), 0);
+	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
+	EXPECT_EQ(readFile(console.folder + "/err"), "tovrik-sim: TOVRIK_SIM_TRACE: '/dev/tty' is the "
+	                                             "program's standard input; no trace is written\n");
 	std::filesystem::remove_all(console.folder);
 }
 
