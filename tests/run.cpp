@@ -80,7 +80,14 @@ long peakKb(pid_t pid)
                         const int (&out)[2], const int (&err)[2])
 {
 	setpgid(0, 0);
-	std::signal(SIGPIPE, SIG_DFL);
+	// The program starts with every signal at its default and none blocked,
+	// whatever the test runner was started with (nohup ignores SIGHUP), so
+	// that the signals a row sends act as they would from a fresh shell.
+	for (int signal = 1; signal < NSIG; ++signal)
+		std::signal(signal, SIG_DFL);
+	sigset_t none{};
+	sigemptyset(&none);
+	sigprocmask(SIG_SETMASK, &none, nullptr);
 	if (chdir(folder.c_str()) != 0)
 		fail("chdir");
 	if (dup2(err[1], STDERR_FILENO) < 0)

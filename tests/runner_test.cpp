@@ -61,5 +61,26 @@ TEST(Runner, WhatTheRunLeftBehindEndsWithIt)
 		kill(left, SIGKILL);
 }
 
+// Started from a shell that ignores SIGHUP (nohup) or with SIGTERM blocked,
+// the runner still gives the program every signal at its default: a row's
+// signal ends it as it would from a fresh shell.
+TEST(Runner, SignalsTheRunnerIgnoresOrBlocksReachTheProgram)
+{
+	if (wrapped())
+		GTEST_SKIP() << "under BACK_IR_WRAPPER the wrapper would run the stand-in program";
+	const auto hangUp = std::signal(SIGHUP, SIG_IGN);
+	sigset_t terminate{};
+	sigset_t was{};
+	sigemptyset(&terminate);
+	sigaddset(&terminate, SIGTERM);
+	sigprocmask(SIG_BLOCK, &terminate, &was);
+	const Outcome hungUp = runInstead("/bin/sh", {"-c", "kill -HUP $$; echo survived"});
+	const Outcome terminated = runInstead("/bin/sh", {"-c", "kill -TERM $$; echo survived"});
+	sigprocmask(SIG_SETMASK, &was, nullptr);
+	std::signal(SIGHUP, hangUp);
+	EXPECT_EQ(hungUp.status, 128 + SIGHUP) << hungUp.describe();
+	EXPECT_EQ(terminated.status, 128 + SIGTERM) << terminated.describe();
+}
+
 } // namespace
 } // namespace backir
