@@ -72,19 +72,21 @@ bool sameFile(const struct stat &a, int fd)
 
 // Whether the terminal open as terminal, under another name such as
 // /dev/tty, is the one open as fd: the kernel says which device it stands
-// for.
+// for. Where it cannot (an emulator that does not pass the request on),
+// /dev/tty (device 5, 0) stands for the controlling terminal, which fd is
+// when it can name the foreground process group.
 bool sameTerminal(int terminal, int fd)
 {
-#if defined(TIOCGDEV)
+	struct stat t = {};
 	struct stat b = {};
+	if (isatty(terminal) == 0 || isatty(fd) == 0 || fstat(terminal, &t) != 0 || fstat(fd, &b) != 0)
+		return false;
+#if defined(TIOCGDEV)
 	unsigned int device = 0;
-	return isatty(terminal) != 0 && fstat(fd, &b) == 0 && S_ISCHR(b.st_mode) &&
-	       ioctl(terminal, TIOCGDEV, &device) == 0 && makedev(major(device), minor(device)) == b.st_rdev;
-#else
-	(void)terminal;
-	(void)fd;
-	return false;
+	if (ioctl(terminal, TIOCGDEV, &device) == 0)
+		return makedev(major(device), minor(device)) == b.st_rdev;
 #endif
+	return t.st_rdev == makedev(5, 0) && tcgetpgrp(fd) >= 0;
 }
 
 } // namespace
