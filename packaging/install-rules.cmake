@@ -16,6 +16,19 @@ function(cmakeBracket value out)
   set(${out} "[${equals}[${value}]${equals}]" PARENT_SCOPE)
 endfunction()
 
+# cmakeSets(OUT NAME VALUE [NAME VALUE]...): CMake code that sets each NAME
+# to its VALUE verbatim, for install(CODE); ARGV keeps a value's ';' whole.
+function(cmakeSets out)
+  set(code "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(at RANGE 1 ${last} 2)
+    math(EXPR valueAt "${at} + 1")
+    cmakeBracket("${ARGV${valueAt}}" value)
+    string(APPEND code "set(${ARGV${at}} ${value})\n")
+  endforeach()
+  set(${out} "${code}" PARENT_SCOPE)
+endfunction()
+
 # The installed folders have the same modes whatever the umask of whoever
 # installs or packs: 0755, as Debian asks.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -33,37 +46,37 @@ if(WIN32)
   else()
     set(windowsKind "32-bit Windows, and 64-bit Windows with a 32-bit DLL")
   endif()
+  # What the ZIP holds of the robot library: the simulator, the DLL that the
+  # build was built against, or, built against an import library, none. The
+  # folder's list gives a DLL's line: its name, then what it is.
   set(dllName libpc-side-tovrik-library.dll)
+  set(dllListing "")
+  set(column "\n                                ")
   if(TARGET pc-side-tovrik-library)
     install(TARGETS pc-side-tovrik-library RUNTIME DESTINATION .)
-    set(sectionText packaging/README-windows-simulator.txt)
+    set(holds simulator)
+    set(dllWhat "the robot communication library: in this${column}ZIP a simulator of the robots, for trying")
+    string(APPEND dllWhat "${column}back-ir out without them")
   else()
     get_target_property(dll tovrik::library IMPORTED_LOCATION)
+    set(holds import)
     if(dll)
       install(FILES "${dll}" DESTINATION .)
       get_filename_component(dllName "${dll}" NAME)
-      set(sectionText packaging/README-windows-library.txt)
-    else()
-      set(sectionText packaging/README-windows-import.txt)
+      set(holds library)
+      set(dllWhat "the robot communication library that${column}back-ir.exe was built against")
     endif()
   endif()
-  # The folder's list: a DLL's line names what it is.
-  set(dllListing "")
-  if(sectionText MATCHES "simulator")
-    set(dllListing "${dllName}   the robot communication library: in this\n")
-    string(APPEND dllListing "                                ZIP a simulator of the robots, for trying\n")
-    string(APPEND dllListing "                                back-ir out without them\n")
-  elseif(sectionText MATCHES "library")
-    string(LENGTH "${dllName}" length)
-    set(padding "")
+  if(NOT holds STREQUAL import)
+    set(dllListing "${dllName}")
+    string(LENGTH "${dllListing}" length)
     while(length LESS 32)
-      string(APPEND padding " ")
+      string(APPEND dllListing " ")
       math(EXPR length "${length} + 1")
     endwhile()
-    set(dllListing "${dllName}${padding}the robot communication library that\n")
-    string(APPEND dllListing "                                back-ir.exe was built against\n")
+    string(APPEND dllListing "${dllWhat}\n")
   endif()
-  file(READ ${sectionText} librarySection)
+  file(READ packaging/README-windows-${holds}.txt librarySection)
   string(CONFIGURE "${librarySection}" librarySection @ONLY)
   # configure_file gives CR LF to the template's own line ends only.
   string(REPLACE "\n" "\r\n" dllListing "${dllListing}")
@@ -85,17 +98,15 @@ else()
   if(TARGET pc-side-tovrik-library)
     list(APPEND destinations ${BACK_IR_PRIVATE_LIBDIR})
   endif()
-  cmakeBracket("${destinations}" destinations)
-  cmakeBracket("${BACK_IR_UNINSTALL_DIR}" listDir)
-  cmakeBracket("${PROJECT_SOURCE_DIR}" source)
-  cmakeBracket("${PROJECT_SOURCE_DIR}/packaging/uninstall-list.cmake" listScript)
-  set(listValues "set(source ${source})\nset(destinations ${destinations})\nset(listDir ${listDir})\n")
-  install(CODE "set(stage begin)\n${listValues}include(${listScript})" COMPONENT uninstall)
+  cmakeSets(listValues source "${PROJECT_SOURCE_DIR}" destinations "${destinations}"
+    listDir "${BACK_IR_UNINSTALL_DIR}")
+  install(CODE "set(stage begin)\n${listValues}include(\"\${source}/packaging/uninstall-list.cmake\")"
+    COMPONENT uninstall)
   # CMake lists an install's files in the build folder's install_manifest.txt;
   # one left there by root is removed first, so that its owner's next install
   # or package can write it.
-  cmakeBracket("${PROJECT_BINARY_DIR}/install_manifest.txt" manifest)
-  install(CODE "file(REMOVE ${manifest})")
+  cmakeSets(manifest manifest "${PROJECT_BINARY_DIR}/install_manifest.txt")
+  install(CODE "${manifest}file(REMOVE \"\${manifest}\")")
   install(TARGETS back-ir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(TARGET pc-side-tovrik-library)
     install(TARGETS pc-side-tovrik-library LIBRARY DESTINATION ${BACK_IR_PRIVATE_LIBDIR})
@@ -108,18 +119,12 @@ else()
   # with the paths of the prefix installed to. Each value is written as a
   # bracket argument longer than any bracket it holds, so that it arrives
   # verbatim, quotes, backslashes, $, ; and ]==] included.
-  set(values "")
-  foreach(pair IN ITEMS source:PROJECT_SOURCE_DIR maintainer:BACK_IR_MAINTAINER privateLibDir:BACK_IR_PRIVATE_LIBDIR library:TOVRIK_LIBRARY
-      recordedLibrary:recordedLibrary mandir:CMAKE_INSTALL_MANDIR docdir:CMAKE_INSTALL_DOCDIR)
-    string(REPLACE ":" ";" pair "${pair}")
-    list(GET pair 0 name)
-    list(GET pair 1 variable)
-    cmakeBracket("${${variable}}" value)
-    string(APPEND values "set(${name} ${value})\n")
-  endforeach()
-  cmakeBracket("${PROJECT_SOURCE_DIR}/packaging/install-docs.cmake" script)
-  install(CODE "${values}include(${script})")
-  install(CODE "set(stage end)\n${listValues}include(${listScript})" COMPONENT uninstall)
+  cmakeSets(values source "${PROJECT_SOURCE_DIR}" maintainer "${BACK_IR_MAINTAINER}"
+    privateLibDir "${BACK_IR_PRIVATE_LIBDIR}" library "${TOVRIK_LIBRARY}" recordedLibrary "${recordedLibrary}"
+    mandir "${CMAKE_INSTALL_MANDIR}" docdir "${CMAKE_INSTALL_DOCDIR}")
+  install(CODE "${values}include(\"\${source}/packaging/install-docs.cmake\")")
+  install(CODE "set(stage end)\n${listValues}include(\"\${source}/packaging/uninstall-list.cmake\")"
+    COMPONENT uninstall)
 endif()
 
 # ---- Package ----

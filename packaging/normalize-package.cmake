@@ -2,15 +2,17 @@
 # left in them is made the same for every builder. A .deb's ar members get
 # the mode 0644 (CPack gives them the modes its umask made), a ZIP's entries
 # the owner and group 0 (CPack records the builder's).
+# patch(OFFSET TEXT): writes TEXT (printf's format) at byte OFFSET of the
+# package at hand.
+macro(patch offset text)
+  execute_process(COMMAND sh -c "printf '${text}' | dd of=\"$0\" bs=1 seek=$1 conv=notrunc 2>/dev/null"
+    "${package}" ${offset} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "back-ir: cannot rewrite ${package} at byte ${offset}")
+  endif()
+endmacro()
+
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  # patch(OFFSET TEXT): writes TEXT (printf's format) at byte OFFSET.
-  macro(patch offset text)
-    execute_process(COMMAND sh -c "printf '${text}' | dd of=\"$0\" bs=1 seek=$1 conv=notrunc 2>/dev/null"
-      "${package}" ${offset} RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "back-ir: cannot rewrite ${package} at byte ${offset}")
-    endif()
-  endmacro()
   file(SIZE "${package}" size)
   if(package MATCHES "\\.deb$")
     # The members' headers: 60 bytes each after the 8 of "!<arch>\n", the
