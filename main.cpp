@@ -200,46 +200,19 @@ constexpr bool isBlank(int c)
 	return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Writes the message for a rejected entry. The token is quoted with its
-// non-printable bytes escaped, so that nothing the operator typed can reach
-// the console raw; only the first quoteLength bytes of it were kept.
-void reportRejected(const std::array<char, quoteLength> &kept, std::size_t length)
-{
-	std::array<char, (quoteLength * 4) + 1> quoted{};
-	std::size_t n = 0;
-	for (std::size_t i = 0; i < length && i < quoteLength; ++i) {
-		const auto c = static_cast<unsigned char>(kept[i]);
-		if (c == '\\' || c == '\'') {
-			quoted[n++] = '\\';
-			quoted[n++] = static_cast<char>(c);
-		} else if (c >= 0x20 && c < 0x7f) {
-			quoted[n++] = static_cast<char>(c);
-		} else {
-			constexpr const char *hex = "0123456789abcdef";
-			quoted[n++] = '\\';
-			quoted[n++] = 'x';
-			quoted[n++] = hex[c >> 4];
-			quoted[n++] = hex[c & 0xf];
-		}
-	}
-	if (length > quoteLength)
-		say(stderr,
-		    "back-ir: '%s...' (%llu bytes) is not a robot address: "
-		    "expected a decimal integer from -2147483648 to 2147483647\n",
-		    quoted.data(), static_cast<unsigned long long>(length));
-	else
-		say(stderr,
-		    "back-ir: '%s' is not a robot address: "
-		    "expected a decimal integer from -2147483648 to 2147483647\n",
-		    quoted.data());
-}
+// Standard input as the entries read it.
+struct Reader {
+	bool atStart = true; // no entry has been read yet
+	int error = 0;       // the reason a read failed; 0 while none has
+};
 
-// Reads one byte of standard input. Input that another program left
+// Reads one byte of standard input: EOF at its end, and EOF with the reason
+// in reader.error when a read fails. Input that another program left
 // non-blocking, or a terminal that times its reads out, is waited for until
 // it is readable, and an interrupted read is retried, so that a pause in the
 // input, even inside an entry, is not taken for a failure or the end. The
 // descriptor's flags and the terminal's mode stay as they were.
-int nextByte()
+int nextByte(Reader &reader)
 {
 	for (;;) {
 		errno = 0;
@@ -256,81 +229,151 @@ int nextByte()
 			return c;
 		}
 		const int error = errno;
-		if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
+		if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
+			reader.error = error != 0 ? error : EIO;
 			return c;
+		}
 		std::clearerr(stdin);
 		if (error != EINTR)
 			waitUntilReady(descriptor(stdin), Ready::toRead);
 	}
 }
 
-// Reads one blank-delimited token from standard input. A token that is, as a
-// whole, an optionally signed decimal integer in the signed 32-bit range is
-// stored in address, and the blank after it is left for the next read, as
-// "%d" would leave it. Any other token is reported and the rest of its line
-// dropped, up to an LF or a CR, whichever comes first: a terminal in raw mode
-// or a serial console ends its lines with CR alone, and the message then
-// comes as soon as the line is ended. The value is accumulated digit by digit
-// and saturates, so a token of any length costs a fixed amount of memory and
-// never overflows. At the very start of the input (atStart), a UTF-8
-// byte-order mark, which Windows editors and some PowerShell pipes write, is
-// skipped; the start of one that is not whole begins a token.
-Entry readAddress(std::int32_t &address, bool atStart)
-{
-	constexpr std::array<int, 3> byteOrderMark{0xef, 0xbb, 0xbf};
-	int c = nextByte();
-	std::size_t marked = 0;
-	while (atStart && marked < byteOrderMark.size() && c == byteOrderMark[marked]) {
-		++marked;
-		c = nextByte();
-	}
-	if (marked == byteOrderMark.size())
-		marked = 0;
-	if (marked == 0) {
-		while (isBlank(c))
-			c = nextByte();
-		if (c == EOF)
-			return std::ferror(stdin) != 0 ? Entry::failed : Entry::ended;
-	}
-
+// A token as it is read: its first quoteLength bytes, for the message that
+// refuses it, its length, and its value, accumulated digit by digit. The
+// value saturates, so that a token of any length costs a fixed amount of
+// memory and never overflows.
+struct Token {
 	std::array<char, quoteLength> kept{};
-	for (std::size_t i = 0; i < marked; ++i)
-		kept[i] = static_cast<char>(byteOrderMark[i]);
-	std::size_t length = marked;
+	std::size_t length = 0;
 	std::size_t digits = 0;
 	std::uint64_t magnitude = 0;
 	bool negative = false;
-	bool numeric = marked == 0;
-	for (; c != EOF && !isBlank(c); c = nextByte(), ++length) {
-		if (length < quoteLength)
-			kept[length] = static_cast<char>(c);
-		if (length == 0 && (c == '+' || c == '-')) {
-			negative = c == '-';
-		} else if (c >= '0' && c <= '9') {
-			++digits;
-			if (magnitude <= 2147483648U)
-				magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+	bool numeric = true; // nothing so far but a leading sign and digits
+};
+
+void extend(Token &token, int c)
+{
+	if (token.length < quoteLength)
+		token.kept[token.length] = static_cast<char>(c);
+	if (token.length == 0 && (c == '+' || c == '-')) {
+		token.negative = c == '-';
+	} else if (c >= '0' && c <= '9') {
+		++token.digits;
+		if (token.magnitude <= 2147483648U)
+			token.magnitude = token.magnitude * 10 + static_cast<unsigned>(c - '0');
+	} else {
+		token.numeric = false;
+	}
+	++token.length;
+}
+
+// A token that is, as a whole, an optionally signed decimal integer in the
+// signed 32-bit range is an address.
+bool isAddress(const Token &token, std::int32_t &address)
+{
+	const std::uint64_t limit = token.negative ? 2147483648U : 2147483647U;
+	if (!token.numeric || token.digits == 0 || token.magnitude > limit)
+		return false;
+	address = static_cast<std::int32_t>(token.negative ? -static_cast<std::int64_t>(token.magnitude)
+	                                                   : static_cast<std::int64_t>(token.magnitude));
+	return true;
+}
+
+// Writes the message for a rejected entry. The token is quoted with its
+// non-printable bytes escaped, so that nothing the operator typed can reach
+// the console raw; only the first quoteLength bytes of it were kept.
+void reportRejected(const Token &token)
+{
+	std::array<char, (quoteLength * 4) + 1> quoted{};
+	std::size_t n = 0;
+	for (std::size_t i = 0; i < token.length && i < quoteLength; ++i) {
+		const auto c = static_cast<unsigned char>(token.kept[i]);
+		if (c == '\\' || c == '\'') {
+			quoted[n++] = '\\';
+			quoted[n++] = static_cast<char>(c);
+		} else if (c >= 0x20 && c < 0x7f) {
+			quoted[n++] = static_cast<char>(c);
 		} else {
-			numeric = false;
+			constexpr const char *hex = "0123456789abcdef";
+			quoted[n++] = '\\';
+			quoted[n++] = 'x';
+			quoted[n++] = hex[c >> 4];
+			quoted[n++] = hex[c & 0xf];
 		}
 	}
-	if (c == EOF && std::ferror(stdin) != 0)
-		return Entry::failed;
+	if (token.length > quoteLength)
+		say(stderr,
+		    "back-ir: '%s...' (%llu bytes) is not a robot address: "
+		    "expected a decimal integer from -2147483648 to 2147483647\n",
+		    quoted.data(), static_cast<unsigned long long>(token.length));
+	else
+		say(stderr,
+		    "back-ir: '%s' is not a robot address: "
+		    "expected a decimal integer from -2147483648 to 2147483647\n",
+		    quoted.data());
+}
 
-	const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
-	if (numeric && digits > 0 && magnitude <= limit) {
+// Returns the first byte of the next entry. At the very start of the input,
+// a UTF-8 byte-order mark, which Windows editors and some PowerShell pipes
+// write, is skipped first; the start of one that is not whole begins the
+// token, so that it is refused as typed. Blanks before the entry are
+// skipped.
+int startEntry(Reader &reader, Token &token)
+{
+	constexpr std::array<int, 3> byteOrderMark{0xef, 0xbb, 0xbf};
+	int c = nextByte(reader);
+	if (reader.atStart) {
+		reader.atStart = false;
+		std::size_t marked = 0;
+		while (marked < byteOrderMark.size() && c == byteOrderMark[marked]) {
+			++marked;
+			c = nextByte(reader);
+		}
+		if (marked < byteOrderMark.size()) {
+			for (std::size_t i = 0; i < marked; ++i)
+				extend(token, byteOrderMark[i]);
+			if (marked > 0)
+				return c;
+		}
+	}
+	while (isBlank(c))
+		c = nextByte(reader);
+	return c;
+}
+
+// Drops the rest of a refused entry's line, up to an LF or a CR, whichever
+// comes first: a terminal in raw mode or a serial console ends its lines
+// with CR alone, and the message then comes as soon as the line is ended.
+void dropLine(Reader &reader, int c)
+{
+	while (c != EOF && c != '\n' && c != '\r')
+		c = nextByte(reader);
+}
+
+// Reads one blank-delimited token from standard input. An address is stored,
+// and the blank after it is pushed back, as "%d" would leave it, so that a
+// reader of the same standard input after back-ir finds the rest of the line.
+// Any other token is reported and the rest of its line dropped.
+Entry readAddress(Reader &reader, std::int32_t &address)
+{
+	Token token;
+	int c = startEntry(reader, token);
+	if (c == EOF && token.length == 0)
+		return reader.error != 0 ? Entry::failed : Entry::ended;
+	for (; c != EOF && !isBlank(c); c = nextByte(reader))
+		extend(token, c);
+	if (reader.error != 0)
+		return Entry::failed;
+	if (isAddress(token, address)) {
 		if (c != EOF)
 			std::ungetc(c, stdin);
-		address = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-		                                             : static_cast<std::int64_t>(magnitude));
 		return Entry::accepted;
 	}
-
-	while (c != EOF && c != '\n' && c != '\r')
-		c = nextByte();
-	if (c == EOF && std::ferror(stdin) != 0)
+	dropLine(reader, c);
+	if (reader.error != 0)
 		return Entry::failed;
-	reportRejected(kept, length);
+	reportRejected(token);
 	return Entry::rejected;
 }
 
@@ -368,11 +411,10 @@ int main(int /*argc*/, char ** /*argv*/)
 			writeError = error;
 	};
 
-	bool atStart = true;
+	Reader reader;
 	for (std::uint32_t k = 0; k < robotCount;) {
 		keep(say(stdout, "\r\nInsert the robot address %d: ", static_cast<int>(k)));
-		const Entry entry = readAddress(robotAddress[k], atStart);
-		atStart = false;
+		const Entry entry = readAddress(reader, robotAddress[k]);
 		switch (entry) {
 		case Entry::accepted:
 			++k;
@@ -385,14 +427,12 @@ int main(int /*argc*/, char ** /*argv*/)
 			    "nothing was sent to the robots\n",
 			    k, robotCount);
 			return finish(1);
-		case Entry::failed: {
-			const int error = errno;
+		case Entry::failed:
 			say(stderr,
 			    "back-ir: cannot read standard input: %s; "
 			    "%u of %u robot addresses entered, nothing was sent to the robots\n",
-			    std::strerror(error), k, robotCount);
+			    std::strerror(reader.error), k, robotCount);
 			return finish(1);
-		}
 		}
 	}
 

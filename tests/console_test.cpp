@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -20,33 +22,53 @@
 #include <unistd.h>
 #include <vector>
 
+#include "rows.hpp"
 #include "run.hpp"
 
 namespace backir {
 namespace {
 
-// Reads from the terminal until the screen so far ends with what is
-// expected, or two seconds pass.
-bool readUntil(int fd, std::string &screen, const std::string &expected)
+// Where the text waited for must show on the screen: at its end (the
+// program wrote exactly that last), or anywhere (Wine's console adds escape
+// sequences of its own around the program's text).
+enum class Shown : std::uint8_t { atTheEnd, anywhere };
+
+bool shows(const std::string &screen, const std::string &text, Shown where)
 {
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-	while (screen.size() < expected.size() ||
-	       screen.compare(screen.size() - expected.size(), expected.size(), expected) != 0) {
+	if (where == Shown::anywhere)
+		return screen.find(text) != std::string::npos;
+	return screen.size() >= text.size() &&
+	       screen.compare(screen.size() - text.size(), text.size(), text) == 0;
+}
+
+// Reads from the terminal into screen until it shows the text, or the time
+// is up.
+bool readUntil(int fd, std::string &screen, const std::string &text, Shown where = Shown::atTheEnd,
+               std::chrono::seconds limit = std::chrono::seconds(2))
+{
+	const auto deadline = std::chrono::steady_clock::now() + limit;
+	while (!shows(screen, text, where)) {
 		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
 		                          deadline - std::chrono::steady_clock::now())
 		                          .count();
 		if (left <= 0)
 			return false;
 		pollfd p{fd, POLLIN, 0};
-		if (poll(&p, 1, static_cast<int>(left)) <= 0)
+		if (poll(&p, 1, static_cast<int>(std::min<long long>(left, 100))) <= 0)
 			continue;
-		char buffer[256];
+		char buffer[4096];
 		const ssize_t n = read(fd, buffer, sizeof buffer);
 		if (n <= 0)
 			return false;
 		screen.append(buffer, static_cast<std::size_t>(n));
 	}
 	return true;
+}
+
+// Types text at the terminal; true when all of it went in.
+bool type(int master, const std::string &text)
+{
+	return write(master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 // How a console is started: its terminal's settings, and what a program
@@ -119,13 +141,7 @@ Console start(const Options &options)
 				_exit(127);
 			close(fd);
 		}
-		std::vector<std::string> env =
-		        libraryEnv(options.traceTo != nullptr ? options.traceTo : console.trace, "203");
-		std::vector<char *> envp = pointers(env);
-		std::vector<std::string> args = command();
-		std::vector<char *> argv = pointers(args);
-		execvpe(argv[0], argv.data(), envp.data());
-		_exit(127);
+		execProgram(libraryEnv(options.traceTo != nullptr ? options.traceTo : console.trace, "203"));
 	}
 	return console;
 }
@@ -151,12 +167,6 @@ int finish(Console &console)
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Types text at the terminal; true when all of it went in.
-bool type(const Console &console, const std::string &text)
-{
-	return write(console.master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
-
 // GTEST_SKIP returns from the test itself, so this is a macro.
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define SKIP_WITHOUT_A_TERMINAL(console)                                                                     \
@@ -174,7 +184,7 @@ TEST(Console, EachPromptShownBeforeItsEntryAndNoCallBeforeTheFourth)
 		ASSERT_TRUE(readUntil(console.master, screen, prompt(k)))
 		        << "prompt " << k << " not shown; screen: " << screen;
 		EXPECT_FALSE(std::filesystem::exists(console.trace)) << "library called before entry " << k;
-		ASSERT_TRUE(type(console, std::to_string(addresses[k]) + "\n"));
+		ASSERT_TRUE(type(console.master, std::to_string(addresses[k]) + "\n"));
 	}
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
@@ -193,9 +203,9 @@ TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 
 	std::string screen;
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	ASSERT_TRUE(type(console, "\x13" /* Ctrl+S */ "201 202 203 204\n"));
+	ASSERT_TRUE(type(console.master, "\x13" /* Ctrl+S */ "201 202 203 204\n"));
 	EXPECT_FALSE(readUntil(console.master, screen, failure(203))) << "output was not stopped";
-	ASSERT_TRUE(type(console, "\x11")); // Ctrl+Q
+	ASSERT_TRUE(type(console.master, "\x11")); // Ctrl+Q
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
@@ -213,10 +223,10 @@ TEST(Console, QuietMomentOnATerminalWithTimedReadsIsNotTheEnd)
 
 	std::string screen;
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	ASSERT_TRUE(type(console, "201 "));
+	ASSERT_TRUE(type(console.master, "201 "));
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(1))) << "screen: " << screen;
 	usleep(700000);
-	ASSERT_TRUE(type(console, "202 203 204\r"));
+	ASSERT_TRUE(type(console.master, "202 203 204\r"));
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
@@ -226,17 +236,26 @@ TEST(Console, QuietMomentOnATerminalWithTimedReadsIsNotTheEnd)
 	std::filesystem::remove_all(console.folder);
 }
 
-// The terminal hangs up in the middle of the fourth entry, under nohup, as
-// the program waits for the rest of it: the cut token is not taken for an
-// address, and nothing is sent to the robots.
-TEST(Console, HangUpInsideAnEntryIsAReadFailure)
+// The terminal hangs up, under nohup, while the program waits for the rest
+// of what the operator typed after the third address: the cut token is not
+// taken for an address, a refused token's message waits for a line end
+// that never comes, and the read failure is reported with its reason;
+// nothing is sent to the robots.
+struct HangUpRow {
+	const char *name;
+	const char *typed;
+};
+
+class HangUp : public testing::TestWithParam<HangUpRow> {};
+
+TEST_P(HangUp, IsAReadFailure)
 {
 	Console console = start({.noHangUp = true, .errorToFile = true});
 	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	ASSERT_TRUE(type(console, "1 2 3 4"));
+	ASSERT_TRUE(type(console.master, GetParam().typed));
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(3))) << "screen: " << screen;
 	// The hang-up comes while the program waits in its read: one that starts
 	// after the hang-up sees the end of the input instead.
@@ -252,6 +271,11 @@ TEST(Console, HangUpInsideAnEntryIsAReadFailure)
 	std::filesystem::remove_all(console.folder);
 }
 
+INSTANTIATE_TEST_SUITE_P(Console, HangUp,
+                         testing::Values(HangUpRow{"InsideAnEntry", "1 2 3 4"},
+                                         HangUpRow{"InsideTheRestOfARefusedLine", "1 2 3 x 9"}),
+                         rowName);
+
 // The simulator's trace named as the program's own terminal, /dev/tty: the
 // trace lines would land in the dialogue, so the simulator writes none and
 // says why.
@@ -264,7 +288,7 @@ TEST(Console, OwnTerminalAsTraceRefused)
 
 	std::string screen;
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	ASSERT_TRUE(type(console, "201 202 203 204\n"));
+	ASSERT_TRUE(type(console.master, "201 202 203 204\n"));
 	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
 	EXPECT_EQ(finish(console), 0);
 	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
@@ -274,11 +298,6 @@ TEST(Console, OwnTerminalAsTraceRefused)
 }
 
 // ---- A Windows back-ir under Wine, on a pseudo-terminal ----
-
-bool typeAt(int master, const std::string &text)
-{
-	return write(master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
 
 // Wine gives the program a console of its own there, as Windows does for a
 // double-click.
@@ -303,14 +322,8 @@ WineConsole startUnderWine(const std::vector<std::string> &env)
 	console.pid = forkpty(&console.master, nullptr, &raw, nullptr);
 	if (console.pid < 0)
 		console.skipped = std::string("no pseudo-terminal: ") + std::strerror(errno);
-	if (console.pid == 0) {
-		std::vector<std::string> environment = env;
-		std::vector<char *> envp = pointers(environment);
-		std::vector<std::string> args = command();
-		std::vector<char *> argv = pointers(args);
-		execvpe(argv[0], argv.data(), envp.data());
-		_exit(127);
-	}
+	if (console.pid == 0)
+		execProgram(env);
 	return console;
 }
 
@@ -321,31 +334,18 @@ WineConsole startUnderWine(const std::vector<std::string> &env)
 // long; they end as soon as what they wait for shows.
 bool prompted(WineConsole &console);
 
-// Reads until the screen shows text anywhere (Wine's console adds its own
-// escape sequences around the program's text), or the time is up.
+// Reads until the screen shows text anywhere, or the time is up.
 bool shown(WineConsole &console, const std::string &text, int seconds)
 {
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-	while (console.screen.find(text) == std::string::npos) {
-		if (std::chrono::steady_clock::now() >= deadline)
-			return false;
-		pollfd p{console.master, POLLIN, 0};
-		if (poll(&p, 1, 100) <= 0)
-			continue;
-		char buffer[4096];
-		const ssize_t n = read(console.master, buffer, sizeof buffer);
-		if (n <= 0)
-			return false;
-		console.screen.append(buffer, static_cast<std::size_t>(n));
-	}
-	return true;
+	return readUntil(console.master, console.screen, text, Shown::anywhere,
+	                 std::chrono::seconds(seconds));
 }
 
 bool prompted(WineConsole &console)
 {
-	const bool shows = shown(console, "Insert the robot address 0:", 60);
+	const bool seen = shown(console, "Insert the robot address 0:", 60);
 	usleep(1000000);
-	return shows;
+	return seen;
 }
 
 // The exit status once the program has ended within the time, or -1; a
@@ -384,11 +384,11 @@ TEST(WindowsConsole, OwnWindowHoldsUntilAFreshEnter)
 	if (!console.skipped.empty())
 		GTEST_SKIP() << console.skipped;
 	ASSERT_TRUE(prompted(console)) << console.screen;
-	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r\r"));
+	ASSERT_TRUE(type(console.master, "1 2 3 4\r\r"));
 	EXPECT_TRUE(shown(console, holdLine, 60)) << console.screen;
 	usleep(500000);
 	EXPECT_EQ(waitpid(console.pid, nullptr, WNOHANG), 0) << "the window closed without a fresh Enter";
-	ASSERT_TRUE(typeAt(console.master, "\r"));
+	ASSERT_TRUE(type(console.master, "\r"));
 	EXPECT_EQ(endedWithin(console, 30), 0) << "Enter did not close the window: " << console.screen;
 }
 
@@ -403,13 +403,13 @@ TEST(WindowsConsole, NonAsciiMessageShownAsWritten)
 	if (!console.skipped.empty())
 		GTEST_SKIP() << console.skipped;
 	ASSERT_TRUE(prompted(console)) << console.screen;
-	ASSERT_TRUE(typeAt(console.master, "1 2 3 4\r"));
+	ASSERT_TRUE(type(console.master, "1 2 3 4\r"));
 	EXPECT_TRUE(shown(console, holdLine, 60)) << console.screen;
 	EXPECT_NE(console.screen.find("'Pr\xc3\xbc"
 	                              "fstand'"),
 	          std::string::npos)
 	        << console.screen;
-	ASSERT_TRUE(typeAt(console.master, "\r"));
+	ASSERT_TRUE(type(console.master, "\r"));
 	EXPECT_EQ(endedWithin(console, 30), 0) << console.screen;
 }
 

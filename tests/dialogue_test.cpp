@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 
 #include "rows.hpp"
@@ -13,24 +14,26 @@
 namespace backir {
 namespace {
 
-// A row names only what differs from these defaults.
+// A fixture library preloaded into the program.
+enum class Preload : std::uint8_t {
+	none,
+	interrupter,     // a handler without SA_RESTART interrupts the program every 2 ms
+	firstWriteFails, // the first write to standard output fails with EIO
+};
+
+// A row names only what differs from these defaults: what the program is
+// given, then what must come of it.
 struct Row {
 	const char *name;
-	std::string input;
-	std::string unreachable{}; // robots that never answer; empty: every robot answers
+	Invocation given;
 	std::string out{};
 	std::string err{};
 	int status = 0;
-	std::string trace{}; // empty: no library call at all
-	std::vector<std::string> args = {};
-	Output output = Output::pipe;
-	Input in = Input::pipe;
-	Error error = Error::pipe;
-	std::vector<std::string> env = {};
+	std::string trace{};             // empty: no library call at all
 	const char *underWine = nullptr; // why the row cannot hold for a Windows back-ir under Wine
-	std::string traceBefore{};       // what the trace file holds before the run
-	double cpuBelow = 0;      // the most processor time the run may take, where it is measured; 0: any
-	bool interrupted = false; // a handler without SA_RESTART interrupts the program every 2 ms
+	double cpuBelow = 0; // the most processor time the run may take, where it is measured; 0: any
+	Preload preload = Preload::none;
+	std::string unread{}; // Input::file: what the program must leave of its input
 };
 
 const std::string allPrompts = prompts(0, 3);
@@ -60,7 +63,7 @@ std::vector<Row> rows()
 	// dropped, and the same prompt takes the next line's four entries.
 	const auto refusedFirst = [&](const char *name, const std::string &line, const std::string &message) {
 		return Row{.name = name,
-		           .input = line + "\n1 2 3 4\n",
+		           .given = {.input = line + "\n1 2 3 4\n"},
 		           .out = retry0,
 		           .err = message,
 		           .trace = calls({1, 2, 3, 4})};
@@ -71,62 +74,56 @@ std::vector<Row> rows()
 	const auto unwritable = [&](const char *name, Output output, const std::string &message,
 	                            const char *underWine = nullptr) {
 		return Row{.name = name,
-		           .input = "1 2 3 4\n",
-		           .unreachable = "3",
+		           .given = {.input = "1 2 3 4\n", .unreachable = "3", .to = output},
 		           .err = message,
 		           .status = 1,
 		           .trace = calls({1, 2, 3, 4}, {3}),
-		           .output = output,
 		           .underWine = underWine};
 	};
 	return {
 	        // The dialogue as it stands.
 	        {.name = "all_reachable_prints_only_prompts",
-	         .input = "1\n2\n3\n4\n",
+	         .given = {.input = "1\n2\n3\n4\n"},
 	         .out = allPrompts,
 	         .trace = calls({1, 2, 3, 4})},
 	        {.name = "third_unreachable_reports_address_not_index",
-	         .input = "201\n202\n203\n204\n",
-	         .unreachable = "203",
+	         .given = {.input = "201\n202\n203\n204\n", .unreachable = "203"},
 	         .out = allPrompts + failure(203),
 	         .trace = calls({201, 202, 203, 204}, {203})},
 	        {.name = "none_reachable_four_lines_in_entry_order_and_still_stops",
-	         .input = "4\n3\n2\n1\n",
-	         .unreachable = "all",
+	         .given = {.input = "4\n3\n2\n1\n", .unreachable = "all"},
 	         .out = allPrompts + failure(4) + failure(3) + failure(2) + failure(1),
 	         .trace = calls({4, 3, 2, 1}, {4, 3, 2, 1})},
 	        {.name = "duplicate_address_kept_and_handled_twice",
-	         .input = "7\n7\n8\n9\n",
-	         .unreachable = "7",
+	         .given = {.input = "7\n7\n8\n9\n", .unreachable = "7"},
 	         .out = allPrompts + failure(7) + failure(7),
 	         .trace = calls({7, 7, 8, 9}, {7})},
 	        {.name = "zero_negative_and_extremes_passed_unchanged",
-	         .input = "0\n-1\n-2147483648\n2147483647\n",
-	         .unreachable = "-2147483648",
+	         .given = {.input = "0\n-1\n-2147483648\n2147483647\n", .unreachable = "-2147483648"},
 	         .out = allPrompts + failure(-2147483648),
 	         .trace = calls({0, -1, -2147483648, 2147483647}, {-2147483648})},
 	        {.name = "four_on_one_line_fill_all_entries",
-	         .input = "1 2\t3 4\n",
+	         .given = {.input = "1 2\t3 4\n"},
 	         .out = allPrompts,
 	         .trace = calls({1, 2, 3, 4})},
 	        {.name = "crlf_line_ends",
-	         .input = "1\r\n2\r\n3\r\n4\r\n",
+	         .given = {.input = "1\r\n2\r\n3\r\n4\r\n"},
 	         .out = allPrompts,
 	         .trace = calls({1, 2, 3, 4})},
 	        {.name = "blank_lines_and_blanks_before_entries_skipped",
-	         .input = "\n\n  \v\f 1\n\n2\n3\n\t4\n",
+	         .given = {.input = "\n\n  \v\f 1\n\n2\n3\n\t4\n"},
 	         .out = allPrompts,
 	         .trace = calls({1, 2, 3, 4})},
 	        // A UTF-8 byte-order mark, as Windows editors and PowerShell pipes
 	        // write it, is skipped at the very start of the input, and only there.
 	        {.name = "byte_order_mark_at_start_skipped",
-	         .input = "\xef\xbb\xbf"
-	                  "201\n202\n203\n204\n205\n",
-	         .unreachable = "203",
+	         .given = {.input = "\xef\xbb\xbf"
+	                            "201\n202\n203\n204\n205\n",
+	                   .unreachable = "203"},
 	         .out = allPrompts + failure(203),
 	         .trace = calls({201, 202, 203, 204}, {203})},
 	        {.name = "byte_order_mark_alone_is_empty_input",
-	         .input = "\xef\xbb\xbf",
+	         .given = {.input = "\xef\xbb\xbf"},
 	         .out = prompt(0),
 	         .err = ended(0),
 	         .status = 1},
@@ -134,31 +131,44 @@ std::vector<Row> rows()
 	                     " \xef\xbb\xbf"
 	                     "1",
 	                     rejected("'\\xef\\xbb\\xbf1'")),
+	        {.name = "byte_order_mark_after_a_refused_line_rejected",
+	         .given = {.input = "x\n\xef\xbb\xbf"
+	                            "201 202 203 204\n1 2 3 4\n"},
+	         .out = prompt(0) + prompt(0) + allPrompts,
+	         .err = rejected("'x'") + rejected("'\\xef\\xbb\\xbf201'"),
+	         .trace = calls({1, 2, 3, 4})},
+	        refusedFirst("byte_order_mark_cut_short_by_a_line_end_keeps_next_line", "\xef\xbb",
+	                     rejected("'\\xef\\xbb'")),
 	        refusedFirst("byte_order_mark_cut_short_rejected",
 	                     "\xef\xbb"
 	                     "1",
 	                     rejected("'\\xef\\xbb1'")),
 	        {.name = "last_entry_ended_by_end_of_input",
-	         .input = "1 2 3 4",
+	         .given = {.input = "1 2 3 4"},
 	         .out = allPrompts,
 	         .trace = calls({1, 2, 3, 4})},
 	        {.name = "leading_zeros_are_decimal_and_plus_accepted",
-	         .input = "007 +5 -0 0010\n",
+	         .given = {.input = "007 +5 -0 0010\n"},
 	         .out = allPrompts,
 	         .trace = calls({7, 5, 0, 10})},
 	        // The recorder returns the address's low byte, upper bits set: any
 	        // non-zero low byte, not only 1, means unreachable.
 	        {.name = "low_bytes_2_0x80_0xff_mean_unreachable",
-	         .input = "2 128 255 1\n",
-	         .unreachable = "2,128,255,1",
+	         .given = {.input = "2 128 255 1\n", .unreachable = "2,128,255,1"},
 	         .out = allPrompts + failure(2) + failure(128) + failure(255) + failure(1),
 	         .trace = calls({2, 128, 255, 1}, {2, 128, 255, 1})},
+	        // The blank after the fourth address is left in the input, as
+	        // scanf leaves it: a program that reads the same standard input
+	        // after back-ir, as in (back-ir; cat) <file, gets the rest of the line.
+	        {.name = "input_after_the_fourth_address_left_to_the_next_reader",
+	         .given = {.input = "1 2 3 4\nREST\n", .from = Input::file},
+	         .out = allPrompts,
+	         .trace = calls({1, 2, 3, 4}),
+	         .unread = "\nREST\n"},
 	        {.name = "arguments_ignored",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "2",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "2", .args = {"--help", "-x", "5"}},
 	         .out = allPrompts + failure(2),
-	         .trace = calls({1, 2, 3, 4}, {2}),
-	         .args = {"--help", "-x", "5"}},
+	         .trace = calls({1, 2, 3, 4}, {2})},
 
 	        // A token that is not a 32-bit decimal integer is refused whole, the
 	        // rest of its line with it, and the same prompt comes again.
@@ -184,34 +194,34 @@ std::vector<Row> rows()
 	        refusedFirst("backspace_shift_out_unit_separator_are_not_blanks", "\x08\x0e\x1f",
 	                     rejected("'\\x08\\x0e\\x1f'")),
 	        {.name = "control_and_non_ascii_bytes_escaped_in_message",
-	         .input = std::string("1\x1b[2J\x7f\xc3\xa9\\'\0x\n", 13) + "1 2 3 4\n",
+	         .given = {.input = std::string("1\x1b[2J\x7f\xc3\xa9\\'\0x\n", 13) + "1 2 3 4\n"},
 	         .out = retry0,
 	         .err = rejected("'1\\x1b[2J\\x7f\\xc3\\xa9\\\\\\'\\x00x'"),
 	         .trace = calls({1, 2, 3, 4})},
 	        {.name = "rejection_in_the_middle_asks_again_for_same_index",
-	         .input = "1\n2 x 3\n3 4\n",
+	         .given = {.input = "1\n2 x 3\n3 4\n"},
 	         .out = prompts(0, 2) + prompts(2, 3),
 	         .err = rejected("'x'"),
 	         .trace = calls({1, 2, 3, 4})},
 	        {.name = "rejected_token_at_line_end_keeps_next_line",
-	         .input = "x\n5 6 7 8\n",
+	         .given = {.input = "x\n5 6 7 8\n"},
 	         .out = retry0,
 	         .err = rejected("'x'"),
 	         .trace = calls({5, 6, 7, 8})},
 	        {.name = "crlf_after_a_rejected_token_keeps_next_line",
-	         .input = "x 9\r\n5 6 7 8\r\n",
+	         .given = {.input = "x 9\r\n5 6 7 8\r\n"},
 	         .out = retry0,
 	         .err = rejected("'x'"),
 	         .trace = calls({5, 6, 7, 8})},
 	        // A Ctrl+Z byte is an ordinary byte in a pipe, on Windows as well.
 	        {.name = "ctrl_z_byte_alone_is_rejected_not_the_end",
-	         .input = "201 202\n\x1a\n203 204\n",
+	         .given = {.input = "201 202\n\x1a\n203 204\n"},
 	         .out = prompts(0, 2) + prompts(2, 3),
 	         .err = rejected("'\\x1a'"),
 	         .trace = calls({201, 202, 203, 204})},
 	        {.name = "ctrl_z_byte_inside_a_token_makes_it_rejected",
-	         .input = "201\x1a"
-	                  "202 203 204\n",
+	         .given = {.input = "201\x1a"
+	                            "202 203 204\n"},
 	         .out = prompt(0) + prompt(0),
 	         .err = rejected("'201\\x1a"
 	                         "202'") +
@@ -220,78 +230,70 @@ std::vector<Row> rows()
 
 	        // Input that arrives piecemeal.
 	        {.name = "each_entry_written_only_after_its_prompt_arrived",
-	         .input = "201\n202\n203\n204\n",
-	         .unreachable = "203",
+	         .given = {.input = "201\n202\n203\n204\n", .unreachable = "203", .from = Input::promptPaced},
 	         .out = allPrompts + failure(203),
-	         .trace = calls({201, 202, 203, 204}, {203}),
-	         .in = Input::promptPaced},
+	         .trace = calls({201, 202, 203, 204}, {203})},
 	        // CR alone ends a line (a raw terminal, a serial console): the
 	        // refusal comes at the CR, and the next line is the next entry. The
 	        // input is paced, so that waiting for an LF would hang.
 	        {.name = "cr_alone_ends_the_line_of_a_rejected_token",
-	         .input = "201\r2o2\r202\r203\r204\r",
-	         .unreachable = "203",
+	         .given = {.input = "201\r2o2\r202\r203\r204\r",
+	                   .unreachable = "203",
+	                   .from = Input::promptPaced},
 	         .out = prompts(0, 1) + prompts(1, 3) + failure(203),
 	         .err = rejected("'2o2'"),
-	         .trace = calls({201, 202, 203, 204}, {203}),
-	         .in = Input::promptPaced},
+	         .trace = calls({201, 202, 203, 204}, {203})},
 	        {.name = "non_blocking_input_waited_for_also_inside_an_entry",
-	         .input = "123 45\n6 -7\n",
+	         .given = {.input = "123 45\n6 -7\n", .from = Input::trickle},
 	         .out = allPrompts,
-	         .trace = calls({123, 45, 6, -7}),
-	         .in = Input::trickle},
+	         .trace = calls({123, 45, 6, -7})},
 
 	        {.name = "non_blocking_input_ending_early_is_an_end_not_a_failure",
-	         .input = "1 2\n",
+	         .given = {.input = "1 2\n", .from = Input::trickle},
 	         .out = prompts(0, 2),
 	         .err = ended(2),
-	         .status = 1,
-	         .in = Input::trickle},
+	         .status = 1},
 	        {.name = "read_interrupted_by_a_handler_without_restart_is_retried",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "2",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "2", .from = Input::late},
 	         .out = allPrompts + failure(2),
 	         .trace = calls({1, 2, 3, 4}, {2}),
-	         .in = Input::late,
-	         .interrupted = true},
+	         .preload = Preload::interrupter},
 
 	        // Input that ends before four addresses: nothing is sent to the robots.
 	        {.name = "empty_input_calls_nothing",
-	         .input = "",
+	         .given = {.input = ""},
 	         .out = prompt(0),
 	         .err = ended(0),
 	         .status = 1},
 	        {.name = "input_ends_after_two_calls_nothing",
-	         .input = "1 2\n",
+	         .given = {.input = "1 2\n"},
 	         .out = prompts(0, 2),
 	         .err = ended(2),
 	         .status = 1},
 	        {.name = "input_ends_after_rejected_token_calls_nothing",
-	         .input = "1 2 3 x",
+	         .given = {.input = "1 2 3 x"},
 	         .out = allPrompts + prompt(3),
 	         .err = rejected("'x'") + ended(3),
 	         .status = 1},
 	        {.name = "only_blanks_calls_nothing",
-	         .input = " \n\t\r\n",
+	         .given = {.input = " \n\t\r\n"},
 	         .out = prompt(0),
 	         .err = ended(0),
 	         .status = 1},
 
 	        // Standard input that cannot be read: nothing is sent to the robots.
 	        {.name = "standard_input_closed_calls_nothing",
-	         .input = "",
+	         .given = {.input = "", .from = Input::closed},
 	         .out = prompt(0),
 	         .err = unreadable("Bad file descriptor"),
 	         .status = 1,
-	         .in = Input::closed,
 	         .underWine = "Windows has no closed descriptor 0: the C runtime "
 	                      "gets no handle and reports 'Invalid argument'"},
 	        {.name = "standard_input_a_folder_calls_nothing",
-	         .input = "",
+	         .given = {.input = "", .from = Input::directory},
 	         .out = prompt(0),
 	         .err = unreadable("Is a directory"),
 	         .status = 1,
-	         .in = Input::directory,
 	         .underWine = "a folder cannot be a Windows program's standard "
 	                      "input: the C runtime reports 'Invalid argument'"},
 
@@ -306,22 +308,31 @@ std::vector<Row> rows()
 	                   "stdbuf's preloaded library cannot reach the Windows C runtime's buffering"),
 	        unwritable("reader_gone_before_first_prompt_runs_through_then_fails", Output::readerGone,
 	                   brokenPipe),
+	        {.name = "full_output_with_every_robot_reachable_still_fails",
+	         .given = {.input = "1 2 3 4\n", .to = Output::full},
+	         .err = "back-ir: cannot write standard output: No space left on device\n",
+	         .status = 1,
+	         .trace = calls({1, 2, 3, 4})},
+	        // The first failure is the one reported, though later writes go through.
+	        {.name = "first_prompt_lost_fails_the_run_though_later_writes_succeed",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "3"},
+	         .out = prompts(1, 3) + failure(3),
+	         .err = "back-ir: cannot write standard output: Input/output error\n",
+	         .status = 1,
+	         .trace = calls({1, 2, 3, 4}, {3}),
+	         .preload = Preload::firstWriteFails},
 	        {.name = "reader_leaving_after_prompts_runs_through_then_fails",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "all",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "all", .to = Output::readerLeaves},
 	         .out = allPrompts,
 	         .err = brokenPipe,
 	         .status = 1,
-	         .trace = calls({1, 2, 3, 4}, {1, 2, 3, 4}),
-	         .output = Output::readerLeaves},
+	         .trace = calls({1, 2, 3, 4}, {1, 2, 3, 4})},
 	        {.name = "file_size_limit_runs_through_then_fails",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "all",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "all", .to = Output::sizeLimit},
 	         .out = allPrompts,
 	         .err = "back-ir: cannot write standard output: File too large\n",
 	         .status = 1,
 	         .trace = calls({1, 2, 3, 4}, {1, 2, 3, 4}),
-	         .output = Output::sizeLimit,
 	         .underWine = "a file-size limit is a POSIX resource limit: its SIGXFSZ ends Wine itself, "
 	                      "which a Windows "
 	                      "program "
@@ -329,53 +340,46 @@ std::vector<Row> rows()
 	        // Output left non-blocking by another program, full when the
 	        // program starts: it waits until it can write, and loses nothing.
 	        {.name = "non_blocking_output_full_for_a_moment_loses_nothing",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "3",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "3", .to = Output::fullForAMoment},
 	         .out = allPrompts + failure(3),
 	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .output = Output::fullForAMoment,
 	         .cpuBelow = 0.5},
 	        {.name = "write_interrupted_by_a_handler_without_restart_is_retried",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "3",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "3", .to = Output::fullAndBlocking},
 	         .out = allPrompts + failure(3),
 	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .output = Output::fullAndBlocking,
-	         .interrupted = true},
+	         .preload = Preload::interrupter},
 	        {.name = "non_blocking_error_output_full_for_a_moment_loses_nothing",
-	         .input = "x\n1 2 3 4\n",
-	         .unreachable = "3",
+	         .given = {.input = "x\n1 2 3 4\n", .unreachable = "3", .errorsTo = Error::fullForAMoment},
 	         .out = retry0 + failure(3),
 	         .err = rejected("'x'"),
-	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .error = Error::fullForAMoment},
+	         .trace = calls({1, 2, 3, 4}, {3})},
 	        // The library's own message waits for a full standard error too.
 	        {.name = "library_message_to_error_output_full_for_a_moment_whole_once",
-	         .input = "1 2 3 4\n",
+	         .given = {.input = "1 2 3 4\n",
+	                   .env = {"TOVRIK_SIM_LATENCY_US=abc"},
+	                   .errorsTo = Error::fullForAMoment},
 	         .out = allPrompts,
 	         .err = latencyMalformed,
 	         .trace = latencyNoted + calls({1, 2, 3, 4}),
-	         .error = Error::fullForAMoment,
-	         .env = {"TOVRIK_SIM_LATENCY_US=abc"},
 	         .cpuBelow = 0.5},
 	        // Standard error that cannot be written changes nothing.
 	        {.name = "full_output_with_error_reader_gone_still_exits_1",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "3",
+	         .given = {.input = "1 2 3 4\n",
+	                   .unreachable = "3",
+	                   .to = Output::full,
+	                   .errorsTo = Error::readerGone},
 	         .out = "",
 	         .status = 1,
-	         .trace = calls({1, 2, 3, 4}, {3}),
-	         .output = Output::full,
-	         .error = Error::readerGone},
+	         .trace = calls({1, 2, 3, 4}, {3})},
 	        // The library's trace is appended to, on every system.
 	        {.name = "trace_appended_to_what_it_held",
-	         .input = "1 2 3 4\n",
+	         .given = {.input = "1 2 3 4\n", .traceBefore = "old line\n"},
 	         .out = allPrompts,
-	         .trace = "old line\n" + calls({1, 2, 3, 4}),
-	         .traceBefore = "old line\n"},
+	         .trace = "old line\n" + calls({1, 2, 3, 4})},
 	        // A trace that cannot be opened is named with the system's reason.
 	        {.name = "trace_in_a_missing_folder_named_with_the_system_reason",
-	         .input = "1 2 3 4\n",
+	         .given = {.input = "1 2 3 4\n", .env = {"TOVRIK_SIM_TRACE=missing/trace"}},
 	         .out = allPrompts,
 	         .err = testedLibrary == Library::simulator
 	                        ? std::string("tovrik-sim: TOVRIK_SIM_TRACE: cannot open 'missing/trace': ") +
@@ -383,14 +387,11 @@ std::vector<Row> rows()
 	                                                    : "No such file or directory") +
 	                                  "; no trace is written\n"
 	                        : "",
-	         .trace = testedLibrary == Library::simulator ? "" : calls({1, 2, 3, 4}),
-	         .env = {"TOVRIK_SIM_TRACE=missing/trace"}},
+	         .trace = testedLibrary == Library::simulator ? "" : calls({1, 2, 3, 4})},
 	        {.name = "library_report_to_gone_error_reader_does_not_end_the_run",
-	         .input = "1 2 3 4\n",
-	         .unreachable = "x",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "x", .errorsTo = Error::readerGone},
 	         .out = allPrompts,
-	         .trace = malformedNoted + calls({1, 2, 3, 4}),
-	         .error = Error::readerGone},
+	         .trace = malformedNoted + calls({1, 2, 3, 4})},
 	};
 }
 
@@ -401,31 +402,24 @@ TEST_P(Dialogue, Matches)
 	const Row &row = GetParam();
 	if (windowsProgram() && row.underWine != nullptr)
 		GTEST_SKIP() << "under Wine: " << row.underWine;
-	if (row.interrupted && windowsProgram())
-		GTEST_SKIP()
-		        << "under Wine: a library preloaded into Wine interrupts Wine's own threads, not "
-		           "the Windows program's reads and writes";
-	if (row.interrupted && wrapped())
-		GTEST_SKIP() << "under BACK_IR_WRAPPER: the interrupting library is for this machine, and "
+	if (row.preload != Preload::none && windowsProgram())
+		GTEST_SKIP() << "under Wine: a library preloaded into Wine acts on Wine's own threads and "
+		                "calls, not on the Windows program's reads and writes";
+	if (row.preload != Preload::none && wrapped())
+		GTEST_SKIP() << "under BACK_IR_WRAPPER: the preloaded library is for this machine, and "
 		                "valgrind or qemu restarts an interrupted call itself, so no EINTR reaches "
 		                "the program";
-	if (row.output == Output::fullUnbuffered && otherBuild())
+	if (row.given.to == Output::fullUnbuffered && otherBuild())
 		GTEST_SKIP() << "stdbuf's library is built for this machine, not for the tested program";
-	if (row.output == Output::fullUnbuffered && !std::filesystem::exists(stdbufLibrary))
+	if (row.given.to == Output::fullUnbuffered && !std::filesystem::exists(stdbufLibrary))
 		GTEST_SKIP() << stdbufLibrary << " (coreutils) is missing";
-	Invocation invocation;
-	invocation.input = row.input;
-	invocation.unreachable = row.unreachable;
-	invocation.args = row.args;
-	invocation.out = row.output;
-	invocation.in = row.in;
-	invocation.err = row.error;
-	invocation.env = row.env;
-	invocation.traceBefore = row.traceBefore;
-	if (row.interrupted)
-		invocation.env.insert(invocation.env.end(),
-		                      {"LD_PRELOAD=libinterrupter.so", "LD_LIBRARY_PATH=" INTERRUPTER_DIR,
-		                       "ASAN_OPTIONS=verify_asan_link_order=0"});
+	Invocation invocation = row.given;
+	if (row.preload != Preload::none)
+		invocation.env.insert(invocation.env.end(), {row.preload == Preload::interrupter
+		                                                     ? "LD_PRELOAD=libinterrupter.so"
+		                                                     : "LD_PRELOAD=libfirst-write-fails.so",
+		                                             "LD_LIBRARY_PATH=" FIXTURE_DIR,
+		                                             "ASAN_OPTIONS=verify_asan_link_order=0"});
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.out, row.out);
@@ -435,6 +429,9 @@ TEST_P(Dialogue, Matches)
 	EXPECT_EQ(outcome.trace, row.trace);
 	EXPECT_EQ(outcome.files,
 	          outcome.traced ? std::vector<std::string>{"trace"} : std::vector<std::string>{});
+	if (row.given.from == Input::file) {
+		EXPECT_EQ(outcome.unread, row.unread);
+	}
 	// A wait that spins shows as processor time; under a wrapper or Wine the
 	// run costs too much of it besides to tell.
 	if (row.cpuBelow > 0 && !wrapped() && !windowsProgram()) {
@@ -475,7 +472,7 @@ TEST(Input, NonBlockingFromAWriterHeldOpenIsWaitedForWithoutSpinning)
 {
 	Invocation invocation;
 	invocation.input = "1 2 3 4\n";
-	invocation.in = Input::heldOpen;
+	invocation.from = Input::heldOpen;
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.status, 0);

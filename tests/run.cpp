@@ -11,6 +11,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,35 +76,28 @@ long peakKb(pid_t pid)
 	return at == std::string::npos ? 0 : std::strtol(status.c_str() + at + 6, nullptr, 10);
 }
 
-// Sets up the child's standard streams and runs the program; never returns.
-[[noreturn]] void child(const Invocation &invocation, const std::string &folder, const int (&in)[2],
-                        const int (&out)[2], const int (&err)[2])
+// The descriptors a run shares between the runner and the program: the
+// runner's ends are -1 once closed, or where there is none.
+struct Streams {
+	int in[2] = {-1, -1};
+	int out[2] = {-1, -1};
+	int err[2] = {-1, -1};
+};
+
+// In the child: standard input as the invocation says.
+void setInput(const Invocation &invocation, const std::string &folder, const Streams &streams)
 {
-	setpgid(0, 0);
-	// The program starts with every signal at its default and none blocked,
-	// whatever the test runner was started with (nohup ignores SIGHUP), so
-	// that the signals a row sends act as they would from a fresh shell.
-	for (int signal = 1; signal < NSIG; ++signal)
-		std::signal(signal, SIG_DFL);
-	sigset_t none{};
-	sigemptyset(&none);
-	sigprocmask(SIG_SETMASK, &none, nullptr);
-	if (chdir(folder.c_str()) != 0)
-		fail("chdir");
-	if (dup2(err[1], STDERR_FILENO) < 0)
-		fail("dup2 stderr");
-	if (invocation.err == Error::fullForAMoment && !fillNonBlocking(STDERR_FILENO))
-		fail("full stderr");
-	switch (invocation.in) {
+	switch (invocation.from) {
 	case Input::pipe:
 	case Input::promptPaced:
 	case Input::late:
-		if (dup2(in[0], STDIN_FILENO) < 0)
+	case Input::file:
+		if (dup2(streams.in[0], STDIN_FILENO) < 0)
 			fail("dup2 stdin");
 		break;
 	case Input::trickle:
 	case Input::heldOpen:
-		if (dup2(in[0], STDIN_FILENO) < 0 || fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) < 0)
+		if (dup2(streams.in[0], STDIN_FILENO) < 0 || fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) < 0)
 			fail("non-blocking stdin");
 		break;
 	case Input::closed:
@@ -117,19 +111,28 @@ long peakKb(pid_t pid)
 		break;
 	}
 	}
-	switch (invocation.out) {
+}
+
+// In the child: standard output and standard error as the invocation says.
+void setOutput(const Invocation &invocation, const Streams &streams)
+{
+	if (dup2(streams.err[1], STDERR_FILENO) < 0)
+		fail("dup2 stderr");
+	if (invocation.errorsTo == Error::fullForAMoment && !fillNonBlocking(STDERR_FILENO))
+		fail("full stderr");
+	switch (invocation.to) {
 	case Output::pipe:
 	case Output::readerGone:
 	case Output::readerLeaves:
-		if (dup2(out[1], STDOUT_FILENO) < 0)
+		if (dup2(streams.out[1], STDOUT_FILENO) < 0)
 			fail("dup2 stdout");
 		break;
 	case Output::fullForAMoment:
-		if (dup2(out[1], STDOUT_FILENO) < 0 || !fillNonBlocking(STDOUT_FILENO))
+		if (dup2(streams.out[1], STDOUT_FILENO) < 0 || !fillNonBlocking(STDOUT_FILENO))
 			fail("full stdout");
 		break;
 	case Output::fullAndBlocking:
-		if (dup2(out[1], STDOUT_FILENO) < 0 || !fillNonBlocking(STDOUT_FILENO) ||
+		if (dup2(streams.out[1], STDOUT_FILENO) < 0 || !fillNonBlocking(STDOUT_FILENO) ||
 		    fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) & ~O_NONBLOCK) < 0)
 			fail("full blocking stdout");
 		break;
@@ -156,10 +159,15 @@ long peakKb(pid_t pid)
 		close(STDOUT_FILENO);
 		break;
 	}
+}
 
+// The program's whole environment: the library's settings, then the
+// invocation's, each of which takes the place of a library setting of the
+// same name.
+std::vector<std::string> environment(const Invocation &invocation, const std::string &folder)
+{
 	std::vector<std::string> env =
 	        libraryEnv(folder + "/" + invocation.traceName, invocation.unreachable);
-	// A variable that the invocation sets takes the place of the library's.
 	for (const std::string &setting : invocation.env) {
 		const std::string name = setting.substr(0, setting.find('=') + 1);
 		env.erase(std::remove_if(env.begin(), env.end(),
@@ -167,20 +175,278 @@ long peakKb(pid_t pid)
 		          env.end());
 		env.push_back(setting);
 	}
-	if (invocation.out == Output::fullUnbuffered) {
+	if (invocation.to == Output::fullUnbuffered) {
 		// What stdbuf -o0 sets; a sanitizer runtime must not refuse the preload.
 		env.emplace_back(std::string("LD_PRELOAD=") + stdbufLibrary);
 		env.emplace_back("_STDBUF_O=0");
 		env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
 	}
-	std::vector<char *> envp = pointers(env);
+	return env;
+}
 
-	std::vector<std::string> args = command();
-	args.insert(args.end(), invocation.args.begin(), invocation.args.end());
-	std::vector<char *> argv = pointers(args);
-	// The wrapper is looked up on this process's PATH, not the scrubbed one.
-	execvpe(argv[0], argv.data(), envp.data());
-	fail("exec");
+// Sets up the child and runs the program; never returns.
+[[noreturn]] void child(const Invocation &invocation, const std::string &folder, const Streams &streams,
+                        pid_t runner)
+{
+	setpgid(0, 0);
+	// The program ends with the runner: when a test is killed at its time
+	// limit, nothing of its run goes on.
+	if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != runner)
+		fail("death signal");
+	// The program starts with every signal at its default and none blocked,
+	// whatever the test runner was started with (nohup ignores SIGHUP), so
+	// that the signals a row sends act as they would from a fresh shell.
+	for (int signal = 1; signal < NSIG; ++signal)
+		std::signal(signal, SIG_DFL);
+	sigset_t none{};
+	sigemptyset(&none);
+	sigprocmask(SIG_SETMASK, &none, nullptr);
+	if (chdir(folder.c_str()) != 0)
+		fail("chdir");
+	setInput(invocation, folder, streams);
+	setOutput(invocation, streams);
+	execProgram(environment(invocation, folder), invocation.args);
+}
+
+// The run's folder, with the trace and the input file that the invocation
+// asks for; empty on failure.
+std::string prepareFolder(const Invocation &invocation)
+{
+	std::string folder = freshFolder("back-ir-test");
+	if (folder.empty())
+		return folder;
+	if (!invocation.traceBefore.empty())
+		std::ofstream(folder + "/" + invocation.traceName, std::ios::binary)
+		        << invocation.traceBefore;
+	if (invocation.from == Input::file)
+		std::ofstream(folder + "/input", std::ios::binary) << invocation.input;
+	return folder;
+}
+
+// The pipes, or the input file, that the program's standard streams are
+// made of. A reader that is gone before the program starts: the read end is
+// closed before the fork, so that no copy of it is left anywhere.
+bool openStreams(const Invocation &invocation, const std::string &folder, Streams &streams)
+{
+	if (pipe2(streams.out, O_CLOEXEC) != 0 || pipe2(streams.err, O_CLOEXEC) != 0)
+		return false;
+	if (invocation.from == Input::file) {
+		streams.in[0] = open((folder + "/input").c_str(), O_RDONLY | O_CLOEXEC);
+		if (streams.in[0] < 0)
+			return false;
+	} else if (pipe2(streams.in, O_CLOEXEC) != 0) {
+		return false;
+	}
+	if (invocation.to == Output::readerGone) {
+		close(streams.out[0]);
+		streams.out[0] = -1;
+	}
+	if (invocation.errorsTo == Error::readerGone) {
+		close(streams.err[0]);
+		streams.err[0] = -1;
+	}
+	return true;
+}
+
+// Counts milliseconds from the start of a run.
+struct Clock {
+	std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+	long long ms() const
+	{
+		return std::chrono::duration_cast<std::chrono::milliseconds>(
+		               std::chrono::steady_clock::now() - start)
+		        .count();
+	}
+};
+
+// How much of the input the program may have by now.
+std::size_t released(const Invocation &invocation, const Clock &clock, const std::string &out)
+{
+	const std::string &input = invocation.input;
+	switch (invocation.from) {
+	case Input::trickle:
+		return std::min(input.size(), static_cast<std::size_t>(clock.ms() / trickleMs) + 1);
+	case Input::late:
+		return clock.ms() >= lateMs ? input.size() : 0;
+	case Input::heldOpen:
+		return clock.ms() >= heldOpenMs ? input.size() : 0;
+	case Input::promptPaced:
+		break;
+	default:
+		return input.size();
+	}
+	std::size_t shown = 0;
+	for (std::size_t at = 0; (at = out.find("Insert the robot address ", at)) != std::string::npos; ++at)
+		++shown;
+	std::size_t end = 0;
+	for (; shown > 0 && end < input.size(); --shown)
+		end = std::min(input.find_first_of("\n\r", end), input.size() - 1) + 1;
+	return end;
+}
+
+void closeEnd(int &fd)
+{
+	if (fd >= 0)
+		close(fd);
+	fd = -1;
+}
+
+// Sends the invocation's interruption 30 ms after standard output first
+// shows what it waits for; once.
+struct Interruption {
+	bool sent = false;
+	std::chrono::steady_clock::time_point due = std::chrono::steady_clock::time_point::max();
+};
+
+void interruptWhenDue(const Invocation &invocation, pid_t pid, const Outcome &outcome,
+                      Interruption &interruption)
+{
+	if (interruption.sent || invocation.interruptAfter.empty())
+		return;
+	const auto now = std::chrono::steady_clock::now();
+	if (interruption.due == std::chrono::steady_clock::time_point::max() &&
+	    outcome.out.find(invocation.interruptAfter) != std::string::npos)
+		interruption.due = now + std::chrono::milliseconds(30);
+	if (now >= interruption.due) {
+		kill(pid, invocation.interruptSignal);
+		interruption.sent = true;
+	}
+}
+
+// Writes what the program may have of its input and has not yet; closes the
+// pipe once all of it is in, unless it is to be held open.
+void feed(const Invocation &invocation, std::size_t ready, std::size_t &written, int &inFd)
+{
+	const ssize_t n = write(inFd, invocation.input.data() + written, ready - written);
+	if (n > 0)
+		written += static_cast<std::size_t>(n);
+	if (n < 0 && errno != EAGAIN) // the program stopped reading
+		written = invocation.input.size();
+	if (written == invocation.input.size() && invocation.from != Input::heldOpen)
+		closeEnd(inFd);
+}
+
+// Reads what the program wrote to one of its outputs; closes the pipe at its
+// end, and standard output of Output::readerLeaves once the prompts are in.
+void drain(const Invocation &invocation, bool isOut, int &fd, std::string &captured)
+{
+	char buffer[65536];
+	const ssize_t n = read(fd, buffer, sizeof buffer);
+	if (n > 0)
+		captured.append(buffer, static_cast<std::size_t>(n));
+	if (n <= 0 || (isOut && invocation.to == Output::readerLeaves &&
+	               captured.find(prompts(0, 3)) != std::string::npos))
+		closeEnd(fd);
+}
+
+// Waits up to 10 ms for the run's pipes and serves those that are ready.
+// A pipe left full is not read for a moment, so that the program has to
+// wait until it can write. Returns false when the wait failed.
+bool serve(const Invocation &invocation, const Clock &clock, Streams &streams, std::size_t &written,
+           Outcome &outcome)
+{
+	int &inFd = streams.in[1];
+	int &outFd = streams.out[0];
+	int &errFd = streams.err[0];
+	const std::size_t ready = released(invocation, clock, outcome.out);
+	const bool unread = clock.ms() < fullForMs;
+	const bool outHeld = unread && (invocation.to == Output::fullForAMoment ||
+	                                invocation.to == Output::fullAndBlocking);
+	const bool errHeld = unread && invocation.errorsTo == Error::fullForAMoment;
+	pollfd fds[3] = {{ready > written ? inFd : -1, POLLOUT, 0},
+	                 {outHeld ? -1 : outFd, POLLIN, 0},
+	                 {errHeld ? -1 : errFd, POLLIN, 0}};
+	if (poll(fds, 3, 10) < 0)
+		return errno == EINTR;
+	if (fds[0].fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0)
+		feed(invocation, ready, written, inFd);
+	if (fds[1].fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+		drain(invocation, true, outFd, outcome.out);
+	if (fds[2].fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+		drain(invocation, false, errFd, outcome.err);
+	// A writer held open is closed once the program has closed its output,
+	// that is, when it has ended.
+	if (invocation.from == Input::heldOpen && outFd < 0 && errFd < 0)
+		closeEnd(inFd);
+	return true;
+}
+
+// Feeds the program its input and collects its output, sends the
+// invocation's interruption, and ends the run at the time or output limit.
+// Returns false when it had to end the run.
+bool converse(const Invocation &invocation, pid_t pid, const Clock &clock, Streams &streams, Outcome &outcome)
+{
+	if (invocation.input.empty())
+		closeEnd(streams.in[1]);
+	if (streams.in[1] >= 0)
+		fcntl(streams.in[1], F_SETFL, O_NONBLOCK);
+	std::size_t written = 0;
+	Interruption interruption;
+	while (streams.in[1] >= 0 || streams.out[0] >= 0 || streams.err[0] >= 0) {
+		if (outcome.out.size() + outcome.err.size() > captureLimit) {
+			outcome.err += "\nrun: ended after 16 MiB of output";
+			return false;
+		}
+		if (clock.ms() > timeoutMs)
+			return false;
+		interruptWhenDue(invocation, pid, outcome, interruption);
+		outcome.peakKb = std::max(outcome.peakKb, peakKb(pid));
+		if (!serve(invocation, clock, streams, written, outcome))
+			break;
+	}
+	return true;
+}
+
+// Waits for the program and records how it ended and what it cost; whatever
+// the run started and left behind ends with it.
+void reap(pid_t pid, bool finished, const Clock &clock, Outcome &outcome)
+{
+	if (!finished)
+		kill(-pid, SIGKILL);
+	int status = 0;
+	rusage usage{};
+	wait4(pid, &status, 0, &usage);
+	kill(-pid, SIGKILL);
+	outcome.seconds = static_cast<double>(clock.ms()) / 1000.0;
+	outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+	                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+	if (!finished)
+		outcome.status = -1;
+	else if (WIFEXITED(status))
+		outcome.status = WEXITSTATUS(status);
+	else if (WIFSIGNALED(status))
+		outcome.status = 128 + WTERMSIG(status);
+}
+
+// What the run left: the output without the runner's filler, the trace,
+// what is left of an input file, and the folder's files; then the folder
+// goes.
+void collect(const Invocation &invocation, const std::string &folder, const Streams &streams,
+             Outcome &outcome)
+{
+	if (invocation.to == Output::fullForAMoment || invocation.to == Output::fullAndBlocking)
+		outcome.out = unfilled(outcome.out);
+	if (invocation.errorsTo == Error::fullForAMoment)
+		outcome.err = unfilled(outcome.err);
+	if (invocation.to == Output::sizeLimit) {
+		const std::string file = readFile(folder + "/out");
+		outcome.out = file.size() >= filled() ? file.substr(filled()) : "(file too short) " + file;
+		std::filesystem::remove(folder + "/out");
+	}
+	if (invocation.from == Input::file) {
+		// The runner's descriptor shares the program's file offset.
+		const off_t at = lseek(streams.in[0], 0, SEEK_CUR);
+		outcome.unread = at < 0 ? "(no offset)" : readFile(folder + "/input").substr(at);
+		std::filesystem::remove(folder + "/input");
+	}
+	const std::string trace = folder + "/" + invocation.traceName;
+	outcome.traced = std::filesystem::exists(trace);
+	outcome.trace = readFile(trace);
+	for (const auto &entry : std::filesystem::directory_iterator(folder))
+		outcome.files.push_back(entry.path().filename().string());
+	std::sort(outcome.files.begin(), outcome.files.end());
+	std::error_code ignored;
+	std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace
@@ -197,202 +463,57 @@ std::string freshFolder(const std::string &prefix)
 	return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-std::vector<char *> pointers(std::vector<std::string> &strings)
+void execProgram(std::vector<std::string> env, const std::vector<std::string> &args)
 {
-	std::vector<char *> list;
-	list.reserve(strings.size() + 1);
-	for (auto &s : strings)
-		list.push_back(s.data());
-	list.push_back(nullptr);
-	return list;
+	const auto pointers = [](std::vector<std::string> &strings) {
+		std::vector<char *> list;
+		list.reserve(strings.size() + 1);
+		for (auto &s : strings)
+			list.push_back(s.data());
+		list.push_back(nullptr);
+		return list;
+	};
+	std::vector<std::string> words = command();
+	words.insert(words.end(), args.begin(), args.end());
+	std::vector<char *> argv = pointers(words);
+	std::vector<char *> envp = pointers(env);
+	// The wrapper is looked up on this process's PATH, not the scrubbed one.
+	execvpe(argv[0], argv.data(), envp.data());
+	fail("exec");
 }
 
 Outcome run(const Invocation &invocation)
 {
 	std::signal(SIGPIPE, SIG_IGN);
 	Outcome outcome;
-	const std::string folder = freshFolder("back-ir-test");
+	const std::string folder = prepareFolder(invocation);
 	if (folder.empty()) {
 		outcome.err = "mkdtemp failed";
 		return outcome;
 	}
-
-	if (!invocation.traceBefore.empty())
-		std::ofstream(folder + "/" + invocation.traceName, std::ios::binary)
-		        << invocation.traceBefore;
-
-	int in[2];
-	int out[2];
-	int err[2];
-	if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+	Streams streams;
+	if (!openStreams(invocation, folder, streams)) {
 		outcome.err = "pipe failed";
 		return outcome;
 	}
-	// A reader that is gone before the program starts: the read end is closed
-	// before the fork, so no copy of it is left anywhere.
-	int outFd = out[0];
-	int errFd = err[0];
-	if (invocation.out == Output::readerGone) {
-		close(outFd);
-		outFd = -1;
-	}
-	if (invocation.err == Error::readerGone) {
-		close(errFd);
-		errFd = -1;
-	}
-	const auto start = std::chrono::steady_clock::now();
+	const pid_t runner = getpid();
+	const Clock clock;
 	const pid_t pid = fork();
 	if (pid == 0)
-		child(invocation, folder, in, out, err);
+		child(invocation, folder, streams, runner);
 	// The run is a process group of its own, set on both sides of the fork
 	// so that it is one before either goes on.
 	setpgid(pid, pid);
-	close(in[0]);
-	close(out[1]);
-	close(err[1]);
-	fcntl(in[1], F_SETFL, O_NONBLOCK);
-
-	std::size_t written = 0;
-	bool interrupted = false;
-	auto interruptAt = std::chrono::steady_clock::time_point::max();
-	bool timedOut = false;
-	int inFd = in[1];
-	if (invocation.input.empty()) {
-		close(inFd);
-		inFd = -1;
-	}
-	auto elapsedMs = [&] {
-		return std::chrono::duration_cast<std::chrono::milliseconds>(
-		               std::chrono::steady_clock::now() - start)
-		        .count();
-	};
-	// How much of the input the program may have by now.
-	auto released = [&]() -> std::size_t {
-		const std::string &input = invocation.input;
-		switch (invocation.in) {
-		case Input::trickle:
-			return std::min(input.size(), static_cast<std::size_t>(elapsedMs() / trickleMs) + 1);
-		case Input::late:
-			return elapsedMs() >= lateMs ? input.size() : 0;
-		case Input::heldOpen:
-			return elapsedMs() >= heldOpenMs ? input.size() : 0;
-		case Input::promptPaced:
-			break;
-		default:
-			return input.size();
-		}
-		std::size_t shown = 0;
-		for (std::size_t at = 0;
-		     (at = outcome.out.find("Insert the robot address ", at)) != std::string::npos; ++at)
-			++shown;
-		std::size_t end = 0;
-		for (; shown > 0 && end < input.size(); --shown)
-			end = std::min(input.find_first_of("\n\r", end), input.size() - 1) + 1;
-		return end;
-	};
-	const std::string allPrompts = prompts(0, 3);
-	while (outFd >= 0 || errFd >= 0 || inFd >= 0) {
-		if (elapsedMs() > timeoutMs || outcome.out.size() + outcome.err.size() > captureLimit) {
-			kill(-pid, SIGKILL);
-			timedOut = true;
-			if (outcome.out.size() + outcome.err.size() > captureLimit)
-				outcome.err += "\nrun: ended after 16 MiB of output";
-			break;
-		}
-		if (!interrupted && !invocation.interruptAfter.empty()) {
-			if (interruptAt == std::chrono::steady_clock::time_point::max() &&
-			    outcome.out.find(invocation.interruptAfter) != std::string::npos)
-				interruptAt =
-				        std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
-			if (std::chrono::steady_clock::now() >= interruptAt) {
-				kill(pid, invocation.interruptSignal);
-				interrupted = true;
-			}
-		}
-		outcome.peakKb = std::max(outcome.peakKb, peakKb(pid));
-		const std::size_t ready = released();
-		// A pipe left full is not read for a moment, so that the program has
-		// to wait until it can write.
-		const bool unread = elapsedMs() < fullForMs;
-		pollfd fds[3] = {{ready > written ? inFd : -1, POLLOUT, 0},
-		                 {unread && (invocation.out == Output::fullForAMoment ||
-		                             invocation.out == Output::fullAndBlocking)
-		                          ? -1
-		                          : outFd,
-		                  POLLIN, 0},
-		                 {unread && invocation.err == Error::fullForAMoment ? -1 : errFd, POLLIN, 0}};
-		if (poll(fds, 3, 10) < 0 && errno != EINTR)
-			break;
-		if (fds[0].fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-			const ssize_t n = write(inFd, invocation.input.data() + written, ready - written);
-			if (n > 0)
-				written += static_cast<std::size_t>(n);
-			if (n < 0 && errno != EAGAIN) // the program stopped reading
-				written = invocation.input.size();
-			if (written == invocation.input.size() && invocation.in != Input::heldOpen) {
-				close(inFd);
-				inFd = -1;
-			}
-		}
-		for (int i = 1; i < 3; ++i) {
-			if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-				continue;
-			char buffer[65536];
-			const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-			if (n > 0) {
-				(i == 1 ? outcome.out : outcome.err)
-				        .append(buffer, static_cast<std::size_t>(n));
-			}
-			if (n <= 0 || (i == 1 && invocation.out == Output::readerLeaves &&
-			               outcome.out.find(allPrompts) != std::string::npos)) {
-				close(fds[i].fd);
-				(i == 1 ? outFd : errFd) = -1;
-			}
-		}
-		// A writer held open is closed once the program has closed its
-		// output, that is, when it has ended.
-		if (invocation.in == Input::heldOpen && outFd < 0 && errFd < 0 && inFd >= 0) {
-			close(inFd);
-			inFd = -1;
-		}
-	}
-	if (inFd >= 0)
-		close(inFd);
-	for (int fd : {outFd, errFd})
-		if (fd >= 0)
-			close(fd);
-	int status = 0;
-	rusage usage{};
-	wait4(pid, &status, 0, &usage);
-	// Whatever the run started and left behind ends with it.
-	kill(-pid, SIGKILL);
-	outcome.seconds = static_cast<double>(elapsedMs()) / 1000.0;
-	outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-	                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-	if (invocation.out == Output::fullForAMoment || invocation.out == Output::fullAndBlocking)
-		outcome.out = unfilled(outcome.out);
-	if (invocation.err == Error::fullForAMoment)
-		outcome.err = unfilled(outcome.err);
-	if (timedOut)
-		outcome.status = -1;
-	else if (WIFEXITED(status))
-		outcome.status = WEXITSTATUS(status);
-	else if (WIFSIGNALED(status))
-		outcome.status = 128 + WTERMSIG(status);
-
-	if (invocation.out == Output::sizeLimit) {
-		const std::string file = readFile(folder + "/out");
-		outcome.out = file.size() >= filled() ? file.substr(filled()) : "(file too short) " + file;
-		std::filesystem::remove(folder + "/out");
-	}
-	const std::string trace = folder + "/" + invocation.traceName;
-	outcome.traced = std::filesystem::exists(trace);
-	outcome.trace = readFile(trace);
-	for (const auto &entry : std::filesystem::directory_iterator(folder))
-		outcome.files.push_back(entry.path().filename().string());
-	std::sort(outcome.files.begin(), outcome.files.end());
-	std::error_code ignored;
-	std::filesystem::remove_all(folder, ignored);
+	closeEnd(streams.out[1]);
+	closeEnd(streams.err[1]);
+	if (invocation.from != Input::file)
+		closeEnd(streams.in[0]);
+	const bool finished = converse(invocation, pid, clock, streams, outcome);
+	for (int *fd : {&streams.in[1], &streams.out[0], &streams.err[0]})
+		closeEnd(*fd);
+	reap(pid, finished, clock, outcome);
+	collect(invocation, folder, streams, outcome);
+	closeEnd(streams.in[0]);
 	return outcome;
 }
 

@@ -13,6 +13,7 @@ enum class Input {
 	pipe,
 	closed,
 	directory,
+	file,        // a file in the run's folder; Outcome::unread then holds what the program left of it
 	promptPaced, // a pipe; each line (ended by LF or CR) is written only once as many prompts have
 	             // arrived
 	trickle,     // a pipe left non-blocking for the program, fed a byte every 20 ms
@@ -45,17 +46,17 @@ constexpr Library testedLibrary = Library::simulator;
 #endif
 
 struct Invocation {
-	std::string input;             // written to standard input through a pipe
-	std::string unreachable;       // robots that never answer: a comma-separated list, or "all"
-	std::vector<std::string> env;  // more NAME=value; the library's own are always set
-	std::vector<std::string> args; // after the program name
-	Input in = Input::pipe;
-	Output out = Output::pipe;
-	Error err = Error::pipe;
-	std::string interruptAfter; // send interruptSignal 30 ms after standard output shows this
+	std::string input{};             // written to standard input through a pipe
+	std::string unreachable{};       // robots that never answer: a comma-separated list, or "all"
+	std::vector<std::string> env{};  // more NAME=value; the library's own are always set
+	std::vector<std::string> args{}; // after the program name
+	Input from = Input::pipe;        // what standard input is
+	Output to = Output::pipe;        // what standard output is
+	Error errorsTo = Error::pipe;    // what standard error is
+	std::string interruptAfter{};    // send interruptSignal 30 ms after standard output shows this
 	int interruptSignal = SIGINT;
 	std::string traceName = "trace"; // the trace's file name in the run's folder
-	std::string traceBefore;         // what the trace file holds before the run; empty: there is none
+	std::string traceBefore{};       // what the trace file holds before the run; empty: there is none
 };
 
 // BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)
@@ -82,6 +83,7 @@ struct Outcome {
 	double cpuSeconds = 0;          // the program's user and system time
 	long peakKb = 0;                // the program's peak resident memory, sampled while it runs
 	std::vector<std::string> files; // what the run left in its folder, sorted
+	std::string unread;             // Input::file: what a reader of the same input finds after the run
 	std::string describe() const;   // everything captured, for a failure message
 };
 
@@ -92,9 +94,11 @@ Outcome run(const Invocation &invocation);
 std::vector<std::string> libraryEnv(const std::string &trace, const std::string &unreachable);
 
 // Helpers that the tests share.
-std::string readFile(const std::string &path);                   // the whole file; empty if absent
-std::string freshFolder(const std::string &prefix);              // a new temporary folder; empty on failure
-std::vector<char *> pointers(std::vector<std::string> &strings); // argv or envp, null-terminated
+std::string readFile(const std::string &path);      // the whole file; empty if absent
+std::string freshFolder(const std::string &prefix); // a new temporary folder; empty on failure
+// In a child process: runs the program (command()) with args after it and
+// exactly the environment env; never returns.
+[[noreturn]] void execProgram(std::vector<std::string> env, const std::vector<std::string> &args = {});
 
 // Expected texts.
 std::string prompt(unsigned k);

@@ -5,7 +5,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,11 +38,25 @@ TEST(Runner, OutputWithoutEndIsCutAndTheRunEnded)
 }
 
 // A process that the run left behind: gone, or ended and not yet reaped.
-bool ended(pid_t pid)
+bool gone(pid_t pid)
 {
 	const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
 	const std::size_t state = stat.rfind(')');
 	return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+}
+
+// Waits up to tries times 10 ms for the process to be gone; ends it if it is
+// not.
+bool goneWithin(pid_t pid, int tries)
+{
+	bool ended = gone(pid);
+	for (int i = 0; i < tries && !ended; ++i) {
+		usleep(10000);
+		ended = gone(pid);
+	}
+	if (!ended)
+		kill(pid, SIGKILL);
+	return ended;
 }
 
 TEST(Runner, WhatTheRunLeftBehindEndsWithIt)
@@ -51,14 +67,35 @@ TEST(Runner, WhatTheRunLeftBehindEndsWithIt)
 	        runInstead("/bin/sh", {"-c", "/bin/sleep 60 </dev/null >/dev/null 2>&1 & echo $!"});
 	ASSERT_EQ(outcome.status, 0) << outcome.describe();
 	const pid_t left = std::stoi(outcome.out);
-	bool gone = ended(left);
-	for (int i = 0; i < 100 && !gone; ++i) {
-		usleep(10000);
-		gone = ended(left);
+	EXPECT_TRUE(goneWithin(left, 100)) << "process " << left << " is still running";
+}
+
+// A test that ctest kills at its time limit takes its run with it: the
+// program started for it, in a process group of its own, does not go on.
+TEST(Runner, TheRunEndsWhenItsTestIsKilled)
+{
+	if (wrapped())
+		GTEST_SKIP() << "under BACK_IR_WRAPPER the wrapper would run the stand-in program";
+	const std::string folder = freshFolder("back-ir-runner");
+	ASSERT_FALSE(folder.empty());
+	const std::string pidFile = folder + "/pid";
+	const pid_t test = fork();
+	if (test == 0) {
+		runInstead("/bin/sh", {"-c", "echo $$ >'" + pidFile + ".new'; mv '" + pidFile + ".new' '" +
+		                                     pidFile + "'; exec /bin/sleep 60"});
+		_exit(0);
 	}
-	EXPECT_TRUE(gone) << "process " << left << " is still running";
-	if (!gone)
-		kill(left, SIGKILL);
+	std::string started;
+	for (int i = 0; i < 500 && started.empty(); ++i) {
+		usleep(10000);
+		started = readFile(pidFile);
+	}
+	kill(test, SIGKILL);
+	waitpid(test, nullptr, 0);
+	std::filesystem::remove_all(folder);
+	ASSERT_FALSE(started.empty()) << "the run did not start";
+	const pid_t program = std::stoi(started);
+	EXPECT_TRUE(goneWithin(program, 100)) << "process " << program << " outlived its test";
 }
 
 // Started from a shell that ignores SIGHUP (nohup) or with SIGTERM blocked,
