@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -164,6 +165,8 @@ std::vector<Row> rows()
 	         .given = {.input = "1 2 3 4\nREST\n", .from = Input::file},
 	         .out = allPrompts,
 	         .trace = calls({1, 2, 3, 4}),
+	         .underWine = "the Windows C runtime keeps what it read ahead of a file, so a reader after "
+	                      "the program starts at its end",
 	         .unread = "\nREST\n"},
 	        {.name = "arguments_ignored",
 	         .given = {.input = "1 2 3 4\n", .unreachable = "2", .args = {"--help", "-x", "5"}},
@@ -353,7 +356,8 @@ std::vector<Row> rows()
 	         .given = {.input = "x\n1 2 3 4\n", .unreachable = "3", .errorsTo = Error::fullForAMoment},
 	         .out = retry0 + failure(3),
 	         .err = rejected("'x'"),
-	         .trace = calls({1, 2, 3, 4}, {3})},
+	         .trace = calls({1, 2, 3, 4}, {3}),
+	         .cpuBelow = 0.5},
 	        // The library's own message waits for a full standard error too.
 	        {.name = "library_message_to_error_output_full_for_a_moment_whole_once",
 	         .given = {.input = "1 2 3 4\n",
@@ -441,28 +445,37 @@ TEST_P(Dialogue, Matches)
 
 INSTANTIATE_TEST_SUITE_P(Rows, Dialogue, testing::ValuesIn(rows()), rowName);
 
-// The utility adds no wait of its own: a library that takes the whole
-// time-out for every robot makes a run last four time-outs of 100000 us, and
-// answering robots cost only their latency.
+// The shortest of three runs, checked: a busy machine can make a run only
+// longer.
+double shortest(const Invocation &invocation, const std::string &out, int status)
+{
+	double seconds = 1e9;
+	for (int i = 0; i < 3; ++i) {
+		const Outcome outcome = run(invocation);
+		EXPECT_EQ(outcome.status, status) << outcome.describe();
+		EXPECT_EQ(outcome.out, out) << outcome.describe();
+		seconds = std::min(seconds, outcome.seconds);
+	}
+	return seconds;
+}
+
+// The utility adds no wait of its own: against a run that ends at its first
+// prompt, a library that takes the whole time-out for every robot adds four
+// time-outs of 100000 us, and answering robots add only their latency. A
+// wait of 50 ms a robot fails either bound.
 TEST(Timing, WaitsOnlyInTheLibrary)
 {
 	if (wrapped())
 		GTEST_SKIP() << "timing is not measured under BACK_IR_WRAPPER";
-	Invocation invocation;
-	invocation.input = "1 2 3 4\n";
-	invocation.unreachable = "all";
-	const Outcome offline = run(invocation);
-	SCOPED_TRACE(offline.describe());
-	EXPECT_EQ(offline.status, 0);
-	EXPECT_EQ(offline.out, allPrompts + failure(1) + failure(2) + failure(3) + failure(4));
-	EXPECT_GE(offline.seconds, 0.4);
-	EXPECT_LT(offline.seconds, 2.0);
-
-	invocation.unreachable = "";
-	const Outcome online = run(invocation);
-	SCOPED_TRACE(online.describe());
-	EXPECT_EQ(online.status, 0);
-	EXPECT_LT(online.seconds, 0.4);
+	const double start = shortest({}, prompt(0), 1);
+	Invocation online{.input = "1 2 3 4\n"};
+	const double answering = shortest(online, allPrompts, 0) - start;
+	Invocation offline{.input = "1 2 3 4\n", .unreachable = "all"};
+	const double failing =
+	        shortest(offline, allPrompts + failure(1) + failure(2) + failure(3) + failure(4), 0) - start;
+	EXPECT_GE(failing, 0.4);
+	EXPECT_LT(failing, 0.55);
+	EXPECT_LT(answering, 0.15);
 }
 
 // Non-blocking input from a writer that stays open after the entries: the

@@ -24,8 +24,10 @@ constexpr int timeoutMs = 30000;
 constexpr int trickleMs = 20;
 constexpr int lateMs = 300;
 constexpr int heldOpenMs = 1000;
-// How long a pipe that was full when the program started is left unread.
-constexpr int fullForMs = 1000;
+// How long a pipe that was full when the program started is left unread:
+// long enough that a program that spins meanwhile shows it plainly in its
+// processor time.
+constexpr int fullForMs = 2500;
 // What a run may write to standard output and error together; a program
 // that writes on and on is ended there.
 constexpr std::size_t captureLimit = 16U << 20U;

@@ -28,8 +28,8 @@ enum class Output {
 	readerGone,      // a pipe whose read end was closed before the program started
 	readerLeaves,    // a pipe whose reader closes it once the four prompts have arrived
 	sizeLimit,       // a file whose size limit leaves room for the four prompts only
-	fullForAMoment,  // a pipe left non-blocking and full when the program starts, read from 1 s on
-	fullAndBlocking, // a blocking pipe, full when the program starts, read from 1 s on
+	fullForAMoment,  // a pipe left non-blocking and full when the program starts, read from 2.5 s on
+	fullAndBlocking, // a blocking pipe, full when the program starts, read from 2.5 s on
 };
 enum class Error { pipe, readerGone, fullForAMoment };
 

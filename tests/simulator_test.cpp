@@ -104,9 +104,11 @@ std::string timedWait(std::int32_t address, std::int32_t timeout)
 	return std::to_string(result) + " " + std::to_string(ms);
 }
 
+// A wait for one of robots 1, 2 and 3, of which 3 is offline: its result,
+// and the bounds of how long it took.
 struct Timed {
 	const char *name;
-	const char *latency;
+	const char *latency; // TOVRIK_SIM_LATENCY_US
 	std::int32_t address;
 	std::int32_t timeout;
 	int result;
@@ -159,24 +161,106 @@ TEST_P(Waiting, ResultAndDuration)
 
 INSTANTIATE_TEST_SUITE_P(
         Robots, Waiting,
-        testing::Values(
-                Timed{"latency_within_time_out_answers_after_latency", "30000", 1, 100000, 0, 30, 100},
-                Timed{"latency_equal_to_time_out_answers", "50000", 2, 50000, 0, 50, 150},
-                Timed{"latency_beyond_time_out_fails_after_whole_time_out", "300000", 1, 60000, 1, 60, 300},
-                Timed{"unknown_address_fails_after_whole_time_out", "0", 9, 60000, 1, 60, 300},
-                Timed{"offline_robot_fails_after_whole_time_out", "0", 3, 60000, 1, 60, 300},
-                Timed{"negative_time_out_fails_at_once", "0", 3, -5, 1, 0, 50},
-                Timed{"large_negative_time_out_waits_no_time", "0", 9, -100000, 1, 0, 50},
-                Timed{"latency_of_int32_max_never_answers_a_short_time_out", "2147483647", 1, 20000, 1, 20,
-                      200},
-                Timed{"time_out_over_a_second_waits_it_whole", "0", 9, 1200000, 1, 1200, 1500},
-                Timed{"time_out_of_one_whole_second", "0", 9, 1000000, 1, 1000, 1300},
-                Timed{"time_out_of_two_whole_seconds", "0", 9, 2000000, 1, 2000, 2300},
-                Timed{"time_out_with_a_fraction_of_a_second", "0", 9, 999000, 1, 999, 1300},
-                Timed{"wait_interrupted_by_handled_signals_lasts_its_whole_time", "0", 9, 100000, 1, 100, 300,
-                      true},
-                Timed{"latency_interrupted_by_handled_signals_lasts_its_whole_time", "80000", 1, 100000, 0,
-                      80, 280, true}),
+        testing::Values(Timed{.name = "latency_within_time_out_answers_after_latency",
+                              .latency = "30000",
+                              .address = 1,
+                              .timeout = 100000,
+                              .result = 0,
+                              .atLeastMs = 30,
+                              .belowMs = 100},
+                        Timed{.name = "latency_equal_to_time_out_answers",
+                              .latency = "50000",
+                              .address = 2,
+                              .timeout = 50000,
+                              .result = 0,
+                              .atLeastMs = 50,
+                              .belowMs = 150},
+                        Timed{.name = "latency_beyond_time_out_fails_after_whole_time_out",
+                              .latency = "300000",
+                              .address = 1,
+                              .timeout = 60000,
+                              .result = 1,
+                              .atLeastMs = 60,
+                              .belowMs = 300},
+                        Timed{.name = "unknown_address_fails_after_whole_time_out",
+                              .latency = "0",
+                              .address = 9,
+                              .timeout = 60000,
+                              .result = 1,
+                              .atLeastMs = 60,
+                              .belowMs = 300},
+                        Timed{.name = "offline_robot_fails_after_whole_time_out",
+                              .latency = "0",
+                              .address = 3,
+                              .timeout = 60000,
+                              .result = 1,
+                              .atLeastMs = 60,
+                              .belowMs = 300},
+                        Timed{.name = "negative_time_out_fails_at_once",
+                              .latency = "0",
+                              .address = 3,
+                              .timeout = -5,
+                              .result = 1,
+                              .atLeastMs = 0,
+                              .belowMs = 50},
+                        Timed{.name = "large_negative_time_out_waits_no_time",
+                              .latency = "0",
+                              .address = 9,
+                              .timeout = -100000,
+                              .result = 1,
+                              .atLeastMs = 0,
+                              .belowMs = 50},
+                        Timed{.name = "latency_of_int32_max_never_answers_a_short_time_out",
+                              .latency = "2147483647",
+                              .address = 1,
+                              .timeout = 20000,
+                              .result = 1,
+                              .atLeastMs = 20,
+                              .belowMs = 200},
+                        Timed{.name = "time_out_over_a_second_waits_it_whole",
+                              .latency = "0",
+                              .address = 9,
+                              .timeout = 1200000,
+                              .result = 1,
+                              .atLeastMs = 1200,
+                              .belowMs = 1500},
+                        Timed{.name = "time_out_of_one_whole_second",
+                              .latency = "0",
+                              .address = 9,
+                              .timeout = 1000000,
+                              .result = 1,
+                              .atLeastMs = 1000,
+                              .belowMs = 1300},
+                        Timed{.name = "time_out_of_two_whole_seconds",
+                              .latency = "0",
+                              .address = 9,
+                              .timeout = 2000000,
+                              .result = 1,
+                              .atLeastMs = 2000,
+                              .belowMs = 2300},
+                        Timed{.name = "time_out_with_a_fraction_of_a_second",
+                              .latency = "0",
+                              .address = 9,
+                              .timeout = 999000,
+                              .result = 1,
+                              .atLeastMs = 999,
+                              .belowMs = 1300},
+                        Timed{.name = "wait_interrupted_by_handled_signals_lasts_its_whole_time",
+                              .latency = "0",
+                              .address = 9,
+                              .timeout = 100000,
+                              .result = 1,
+                              .atLeastMs = 100,
+                              .belowMs = 300,
+                              .signalled = true},
+                        Timed{.name = "latency_interrupted_by_handled_signals_lasts_its_whole_time",
+                              .latency = "80000",
+                              .address = 1,
+                              .timeout = 100000,
+                              .result = 0,
+                              .atLeastMs = 80,
+                              .belowMs = 280,
+                              .signalled = true}),
         rowName);
 
 const std::function<std::string()> startAndStop = [] {
@@ -318,31 +402,36 @@ const std::string changed = ": the address array changed since startCommunicatio
 
 INSTANTIATE_TEST_SUITE_P(
         Calls, Misused,
-        testing::Values(Misuse{"call_before_start",
-                               [] { return std::to_string(waitForUpdate(1, 10)); },
-                               {"waitForUpdate before startCommunication"},
-                               "1",
+        testing::Values(
+                Misuse{.name = "call_before_start",
+                       .body = [] { return std::to_string(waitForUpdate(1, 10)); },
+                       .messages = {"waitForUpdate before startCommunication"},
+                       .result = "1",
+                       .trace =
                                "waitForUpdate(1, 10) -> 1\nerror: waitForUpdate before startCommunication\n"},
-                        Misuse{"stop_as_the_first_call_traced",
+                Misuse{.name = "stop_as_the_first_call_traced",
+                       .body =
                                [] {
 	                               stopCommunication();
 	                               return std::string();
                                },
-                               {"stopCommunication before startCommunication"},
-                               "",
-                               "stopCommunication()\nerror: stopCommunication before startCommunication\n"},
-                        // A refused stop closes nothing: the start that follows opens.
-                        Misuse{"start_after_a_refused_stop_opens",
+                       .messages = {"stopCommunication before startCommunication"},
+                       .result = "",
+                       .trace = "stopCommunication()\nerror: stopCommunication before startCommunication\n"},
+                // A refused stop closes nothing: the start that follows opens.
+                Misuse{.name = "start_after_a_refused_stop_opens",
+                       .body =
                                [] {
 	                               const std::array<std::int32_t, 1> robots{1};
 	                               stopCommunication();
 	                               startCommunication(robots.data(), 1);
 	                               return std::to_string(waitForUpdate(1, 1000));
                                },
-                               {"stopCommunication before startCommunication"},
-                               "0"},
-                        // Robot 1 of the first list answers; 2 of the second does not.
-                        Misuse{"second_start",
+                       .messages = {"stopCommunication before startCommunication"},
+                       .result = "0"},
+                // Robot 1 of the first list answers; 2 of the second does not.
+                Misuse{.name = "second_start",
+                       .body =
                                [] {
 	                               const std::array<std::int32_t, 1> first{1};
 	                               const std::array<std::int32_t, 1> second{2};
@@ -353,16 +442,18 @@ INSTANTIATE_TEST_SUITE_P(
 	                               stopCommunication();
 	                               return results;
                                },
-                               {"startCommunication called again; the first call stands"},
-                               "01"},
-                        Misuse{"negative_count",
+                       .messages = {"startCommunication called again; the first call stands"},
+                       .result = "01"},
+                Misuse{.name = "negative_count",
+                       .body =
                                [] {
 	                               const std::array<std::int32_t, 1> robots{1};
 	                               startCommunication(robots.data(), -1);
 	                               return std::string();
                                },
-                               {"startCommunication: needs an array of 0 to 64 addresses"}},
-                        Misuse{"start_again_after_stop",
+                       .messages = {"startCommunication: needs an array of 0 to 64 addresses"}},
+                Misuse{.name = "start_again_after_stop",
+                       .body =
                                [] {
 	                               const std::array<std::int32_t, 1> robots{1};
 	                               startCommunication(robots.data(), 1);
@@ -370,15 +461,17 @@ INSTANTIATE_TEST_SUITE_P(
 	                               startCommunication(robots.data(), 1);
 	                               return std::string();
                                },
-                               {"startCommunication called again; the first call stands"}},
-                        Misuse{"sixty_five_robots",
+                       .messages = {"startCommunication called again; the first call stands"}},
+                Misuse{.name = "sixty_five_robots",
+                       .body =
                                [] {
 	                               const std::array<std::int32_t, 65> robots{};
 	                               startCommunication(robots.data(), 65);
 	                               return std::string();
                                },
-                               {"startCommunication: needs an array of 0 to 64 addresses"}},
-                        Misuse{"call_after_stop",
+                       .messages = {"startCommunication: needs an array of 0 to 64 addresses"}},
+                Misuse{.name = "call_after_stop",
+                       .body =
                                [] {
 	                               const std::array<std::int32_t, 1> robots{1};
 	                               startCommunication(robots.data(), 1);
@@ -386,21 +479,23 @@ INSTANTIATE_TEST_SUITE_P(
 	                               turnOnBackIR(1);
 	                               return std::string();
                                },
-                               {"turnOnBackIR after stopCommunication"},
-                               "",
-                               "startCommunication([1], 1)\nstopCommunication()\nturnOnBackIR(1)\n"
-                               "error: turnOnBackIR after stopCommunication\n"},
-                        // A known robot does not answer once communication is closed.
-                        Misuse{"wait_after_stop_fails",
+                       .messages = {"turnOnBackIR after stopCommunication"},
+                       .result = "",
+                       .trace = "startCommunication([1], 1)\nstopCommunication()\nturnOnBackIR(1)\n"
+                                "error: turnOnBackIR after stopCommunication\n"},
+                // A known robot does not answer once communication is closed.
+                Misuse{.name = "wait_after_stop_fails",
+                       .body =
                                [] {
 	                               const std::array<std::int32_t, 1> robots{1};
 	                               startCommunication(robots.data(), 1);
 	                               stopCommunication();
 	                               return std::to_string(waitForUpdate(1, 1000));
                                },
-                               {"waitForUpdate after stopCommunication"},
-                               "1"},
-                        Misuse{"array_changed_since_start",
+                       .messages = {"waitForUpdate after stopCommunication"},
+                       .result = "1"},
+                Misuse{.name = "array_changed_since_start",
+                       .body =
                                [] {
 	                               std::array<std::int32_t, 2> robots{1, 2};
 	                               startCommunication(robots.data(), 2);
@@ -408,8 +503,9 @@ INSTANTIATE_TEST_SUITE_P(
 	                               stopCommunication();
 	                               return std::string();
                                },
-                               {"stopCommunication" + changed + "element 1 was 2, now 9"}},
-                        Misuse{"array_changed_before_a_switch_on_reported",
+                       .messages = {"stopCommunication" + changed + "element 1 was 2, now 9"}},
+                Misuse{.name = "array_changed_before_a_switch_on_reported",
+                       .body =
                                [] {
 	                               std::array<std::int32_t, 2> robots{1, 2};
 	                               startCommunication(robots.data(), 2);
@@ -419,9 +515,10 @@ INSTANTIATE_TEST_SUITE_P(
 	                               stopCommunication();
 	                               return std::string();
                                },
-                               {"turnOnBackIR" + changed + "element 1 was 2, now 5"}},
-                        // One report a call, for the first element that changed.
-                        Misuse{"two_elements_changed_one_report_a_call",
+                       .messages = {"turnOnBackIR" + changed + "element 1 was 2, now 5"}},
+                // One report a call, for the first element that changed.
+                Misuse{.name = "two_elements_changed_one_report_a_call",
+                       .body =
                                [] {
 	                               std::array<std::int32_t, 3> robots{1, 2, 3};
 	                               startCommunication(robots.data(), 3);
@@ -431,14 +528,15 @@ INSTANTIATE_TEST_SUITE_P(
 	                               stopCommunication();
 	                               return std::string();
                                },
-                               {"turnOnBackIR" + changed + "element 0 was 1, now 7",
-                                "stopCommunication" + changed + "element 0 was 1, now 7"}},
-                        Misuse{"null_array",
+                       .messages = {"turnOnBackIR" + changed + "element 0 was 1, now 7",
+                                    "stopCommunication" + changed + "element 0 was 1, now 7"}},
+                Misuse{.name = "null_array",
+                       .body =
                                [] {
 	                               startCommunication(nullptr, 4);
 	                               return std::string();
                                },
-                               {"startCommunication: needs an array of 0 to 64 addresses"}}),
+                       .messages = {"startCommunication: needs an array of 0 to 64 addresses"}}),
         rowName);
 
 struct Setting {
@@ -483,37 +581,88 @@ std::string quotedCut(const std::string &value)
 
 INSTANTIATE_TEST_SUITE_P(
         Settings, Malformed,
-        testing::Values(Setting{"latency_not_a_number", "TOVRIK_SIM_LATENCY_US", "fast", latencyMessage},
-                        Setting{"latency_negative", "TOVRIK_SIM_LATENCY_US", "-1", latencyMessage},
-                        Setting{"latency_trailing_unit", "TOVRIK_SIM_LATENCY_US", "10ms", latencyMessage},
-                        Setting{"latency_overflow", "TOVRIK_SIM_LATENCY_US", "99999999999", latencyMessage},
+        testing::Values(Setting{.name = "latency_not_a_number",
+                                .variable = "TOVRIK_SIM_LATENCY_US",
+                                .value = "fast",
+                                .message = latencyMessage},
+                        Setting{.name = "latency_negative",
+                                .variable = "TOVRIK_SIM_LATENCY_US",
+                                .value = "-1",
+                                .message = latencyMessage},
+                        Setting{.name = "latency_trailing_unit",
+                                .variable = "TOVRIK_SIM_LATENCY_US",
+                                .value = "10ms",
+                                .message = latencyMessage},
+                        Setting{.name = "latency_overflow",
+                                .variable = "TOVRIK_SIM_LATENCY_US",
+                                .value = "99999999999",
+                                .message = latencyMessage},
                         // What the environment holds reaches the terminal escaped.
-                        Setting{"latency_with_terminal_controls_shown_escaped", "TOVRIK_SIM_LATENCY_US",
-                                "\x1b[2J\x1b[31m", latencyMessage, "'\\x1b[2J\\x1b[31m'"},
-                        Setting{"offline_with_a_line_end_shown_on_one_line", "TOVRIK_SIM_OFFLINE", "1\n2",
-                                offlineMessage, "'1\\x0a2'"},
-                        Setting{"offline_with_quote_and_backslash_shown_escaped", "TOVRIK_SIM_OFFLINE",
-                                "1'\\", offlineMessage, "'1\\'\\\\'"},
-                        Setting{"offline_utf8_text_shown_as_it_is_c1_control_escaped", "TOVRIK_SIM_OFFLINE",
-                                "Pr\xc3\xbc"
-                                "fstand\xc2\x9b",
-                                offlineMessage,
-                                "'Pr\xc3\xbc"
-                                "fstand\\xc2\\x9b'"},
-                        Setting{"offline_empty_item", "TOVRIK_SIM_OFFLINE", "1,,2", offlineMessage},
-                        Setting{"offline_trailing_comma", "TOVRIK_SIM_OFFLINE", "1,", offlineMessage},
-                        Setting{"offline_not_a_number", "TOVRIK_SIM_OFFLINE", "one", offlineMessage},
-                        Setting{"offline_sign_alone", "TOVRIK_SIM_OFFLINE", "1,+", offlineMessage},
-                        Setting{"offline_two_signs", "TOVRIK_SIM_OFFLINE", "+-1", offlineMessage},
-                        Setting{"offline_all_with_more", "TOVRIK_SIM_OFFLINE", "allx", offlineMessage},
-                        Setting{"offline_above_int32", "TOVRIK_SIM_OFFLINE", "2147483648", offlineMessage},
-                        Setting{"offline_below_int32", "TOVRIK_SIM_OFFLINE", "-2147483649", offlineMessage},
-                        Setting{"offline_65_addresses_quoted_cut", "TOVRIK_SIM_OFFLINE", addressList(65),
-                                offlineMessage, quotedCut(addressList(65))},
+                        Setting{.name = "latency_with_terminal_controls_shown_escaped",
+                                .variable = "TOVRIK_SIM_LATENCY_US",
+                                .value = "\x1b[2J\x1b[31m",
+                                .message = latencyMessage,
+                                .shown = "'\\x1b[2J\\x1b[31m'"},
+                        Setting{.name = "offline_with_a_line_end_shown_on_one_line",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "1\n2",
+                                .message = offlineMessage,
+                                .shown = "'1\\x0a2'"},
+                        Setting{.name = "offline_with_quote_and_backslash_shown_escaped",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "1'\\",
+                                .message = offlineMessage,
+                                .shown = "'1\\'\\\\'"},
+                        Setting{.name = "offline_utf8_text_shown_as_it_is_c1_control_escaped",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "Pr\xc3\xbc"
+                                         "fstand\xc2\x9b",
+                                .message = offlineMessage,
+                                .shown = "'Pr\xc3\xbc"
+                                         "fstand\\xc2\\x9b'"},
+                        Setting{.name = "offline_empty_item",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "1,,2",
+                                .message = offlineMessage},
+                        Setting{.name = "offline_trailing_comma",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "1,",
+                                .message = offlineMessage},
+                        Setting{.name = "offline_not_a_number",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "one",
+                                .message = offlineMessage},
+                        Setting{.name = "offline_sign_alone",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "1,+",
+                                .message = offlineMessage},
+                        Setting{.name = "offline_two_signs",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "+-1",
+                                .message = offlineMessage},
+                        Setting{.name = "offline_all_with_more",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "allx",
+                                .message = offlineMessage},
+                        Setting{.name = "offline_above_int32",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "2147483648",
+                                .message = offlineMessage},
+                        Setting{.name = "offline_below_int32",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = "-2147483649",
+                                .message = offlineMessage},
+                        Setting{.name = "offline_65_addresses_quoted_cut",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = addressList(65),
+                                .message = offlineMessage,
+                                .shown = quotedCut(addressList(65))},
                         // The reason stays whole however long the value.
-                        Setting{"offline_of_120_kb_quoted_cut_reason_whole", "TOVRIK_SIM_OFFLINE",
-                                std::string(120000, 'x'), offlineMessage,
-                                quotedCut(std::string(120000, 'x'))}),
+                        Setting{.name = "offline_of_120_kb_quoted_cut_reason_whole",
+                                .variable = "TOVRIK_SIM_OFFLINE",
+                                .value = std::string(120000, 'x'),
+                                .message = offlineMessage,
+                                .shown = quotedCut(std::string(120000, 'x'))}),
         rowName);
 
 // Where the trace goes: what the trace path names before the run (made by
