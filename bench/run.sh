@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds back-ir with the release preset, in a folder of its own, and a plain
-# C yardstick of the same dialogue with the same hardening flags, then prints,
+# C yardstick of the same dialogue with the same flags (bench/CMakeLists.txt),
+# then prints,
 # for a run with all four robots answering and one with all four unreachable:
 # the median wall time of repeated runs, the whole process's instruction count
 # (valgrind --tool=callgrind) and its peak resident memory (/usr/bin/time),
@@ -11,24 +12,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
-for tool in valgrind /usr/bin/time cc; do
+for tool in valgrind /usr/bin/time; do
 	command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
 done
 
 build=build/bench
 cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" >/dev/null
-private=lib/back-ir
-for folder in "$build"/lib/*/back-ir; do
-	[ -d "$folder" ] && private=${folder#"$build"/}
-done
-yardstick() { # OUTPUT BINDING
-	cc -O3 -DNDEBUG -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2 -fPIE -pie \
-		-I robot-library bench/yardstick.c -o "$build/bin/$1" -L "$build/$private" -l pc-side-tovrik-library \
-		-Wl,--enable-new-dtags,-rpath,"\$ORIGIN/../$private,-z,relro,-z,$2"
-}
-yardstick yardstick now
-yardstick yardstick-lazy lazy
+cmake --build "$build" --target back-ir yardstick-now yardstick-lazy >/dev/null
 
 input='201 202 203 204'
 inputFile=$build/bench-input
@@ -66,11 +56,11 @@ printf '%-16s %-14s %9s ms %12s  %s\n' "process start" "median wall" "$(median_m
 for offline in "" all; do
 	if [ -z "$offline" ]; then name="all answering"; count=$runs; else name="all unreachable"; count=5; fi
 	wall=$(median_ms "$build/bin/back-ir" "$offline" "$count")
-	wallC=$(median_ms "$build/bin/yardstick" "$offline" "$count")
+	wallC=$(median_ms "$build/bin/yardstick-now" "$offline" "$count")
 	ins=$(instructions "$build/bin/back-ir" "$offline")
-	insC=$(instructions "$build/bin/yardstick" "$offline")
+	insC=$(instructions "$build/bin/yardstick-now" "$offline")
 	rss=$(peak_kib "$build/bin/back-ir" "$offline")
-	rssC=$(peak_kib "$build/bin/yardstick" "$offline")
+	rssC=$(peak_kib "$build/bin/yardstick-now" "$offline")
 	if [ -z "$offline" ]; then
 		wallExpected="4 latencies (4 ms) + under 5 ms"
 		wallOk=$(awk -v t="$wall" 'BEGIN { print (t >= 4 && t < 9) ? 1 : 0 }')
@@ -90,7 +80,7 @@ for offline in "" all; do
 		[ "$ok" = 1 ] || missed=1
 	done
 done
-now=$(instructions "$build/bin/yardstick" "")
+now=$(instructions "$build/bin/yardstick-now" "")
 lazy=$(instructions "$build/bin/yardstick-lazy" "")
 printf '%-16s %-14s %12s %12s  %s\n' "all answering" "instructions" "" "$lazy" \
 	"C yardstick with lazy binding: immediate binding costs $((now - lazy)) instructions"
