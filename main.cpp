@@ -22,6 +22,7 @@
 #endif
 
 #include "pc-side-tovrik-library.h"
+#include "quoting.h"
 
 namespace {
 
@@ -239,12 +240,13 @@ int nextByte(Reader &reader)
 	}
 }
 
-// A token as it is read: its first quoteLength bytes, for the message that
-// refuses it, its length, and its value, accumulated digit by digit. The
+// A token as it is read: its first bytes, for the message that refuses it
+// (quoteLength, and 3 more for a character that starts before the cut), its
+// length, and its value, accumulated digit by digit. The
 // value saturates, so that a token of any length costs a fixed amount of
 // memory and never overflows.
 struct Token {
-	std::array<char, quoteLength> kept{};
+	std::array<char, quoteLength + 3> kept{};
 	std::size_t length = 0;
 	std::size_t digits = 0;
 	std::uint64_t magnitude = 0;
@@ -254,7 +256,7 @@ struct Token {
 
 void extend(Token &token, int c)
 {
-	if (token.length < quoteLength)
+	if (token.length < token.kept.size())
 		token.kept[token.length] = static_cast<char>(c);
 	if (token.length == 0 && (c == '+' || c == '-')) {
 		token.negative = c == '-';
@@ -280,38 +282,27 @@ bool isAddress(const Token &token, std::int32_t &address)
 	return true;
 }
 
-// Writes the message for a rejected entry. The token is quoted with its
-// non-printable bytes escaped, so that nothing the operator typed can reach
-// the console raw; only the first quoteLength bytes of it were kept.
+// Whether standard error shows UTF-8 as text. On Windows the bytes of an
+// entry are in the console's code page, and shown escaped.
+bool showsText()
+{
+#ifdef _WIN32
+	return false;
+#else
+	return quoting::utf8Locale();
+#endif
+}
+
+// Writes the message for a rejected entry, the token quoted.
 void reportRejected(const Token &token)
 {
-	std::array<char, (quoteLength * 4) + 1> quoted{};
-	std::size_t n = 0;
-	for (std::size_t i = 0; i < token.length && i < quoteLength; ++i) {
-		const auto c = static_cast<unsigned char>(token.kept[i]);
-		if (c == '\\' || c == '\'') {
-			quoted[n++] = '\\';
-			quoted[n++] = static_cast<char>(c);
-		} else if (c >= 0x20 && c < 0x7f) {
-			quoted[n++] = static_cast<char>(c);
-		} else {
-			constexpr const char *hex = "0123456789abcdef";
-			quoted[n++] = '\\';
-			quoted[n++] = 'x';
-			quoted[n++] = hex[c >> 4];
-			quoted[n++] = hex[c & 0xf];
-		}
-	}
-	if (token.length > quoteLength)
-		say(stderr,
-		    "back-ir: '%s...' (%llu bytes) is not a robot address: "
-		    "expected a decimal integer from -2147483648 to 2147483647\n",
-		    quoted.data(), static_cast<unsigned long long>(token.length));
-	else
-		say(stderr,
-		    "back-ir: '%s' is not a robot address: "
-		    "expected a decimal integer from -2147483648 to 2147483647\n",
-		    quoted.data());
+	std::array<char, quoting::room(quoteLength)> quoted{};
+	quoting::quote(token.kept.data(), token.length < token.kept.size() ? token.length : token.kept.size(),
+	               token.length, quoteLength, showsText(), quoted.data());
+	say(stderr,
+	    "back-ir: %s is not a robot address: "
+	    "expected a decimal integer from -2147483648 to 2147483647\n",
+	    quoted.data());
 }
 
 // Returns the first byte of the next entry. At the very start of the input,

@@ -107,6 +107,7 @@ else()
   set(libraryName "${recorded}")
   set(libraryFile "${recorded}\nThe robot communication library, which the dynamic loader finds;\n.B back\\-ir\nwas built against\n.IR ${path} .")
 endif()
+include("${source}/robot-library/default-latency.cmake")
 configure_file("${source}/back-ir.1.in" "${work}/back-ir.1" @ONLY)
 compress("${work}/back-ir.1")
 

@@ -76,6 +76,7 @@ if(WIN32)
     endwhile()
     string(APPEND dllListing "${dllWhat}\n")
   endif()
+  include(robot-library/default-latency.cmake)
   file(READ packaging/README-windows-${holds}.txt librarySection)
   string(CONFIGURE "${librarySection}" librarySection @ONLY)
   # configure_file gives CR LF to the template's own line ends only.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform.h"
+#include "quoting.h"
 
 namespace platform {
 
@@ -179,6 +180,11 @@ bool writeTrace(Trace trace, const char *text, std::size_t length, bool patient,
 void writeError(const char *text, std::size_t length)
 {
 	writeAll(STDERR_FILENO, text, length, -1);
+}
+
+bool showsText()
+{
+	return quoting::utf8Locale();
 }
 
 void sleepMicroseconds(std::int32_t us)

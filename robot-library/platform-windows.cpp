@@ -227,6 +227,12 @@ void writeError(const char *text, std::size_t length)
 	std::free(converted);
 }
 
+bool showsText()
+{
+	DWORD mode = 0;
+	return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 // A high-resolution waitable timer where the system has one (Windows 10
 // 1803 and later), an ordinary one otherwise, waits for all but the last
 // two milliseconds; the rest is spent yielding, with the performance

@@ -47,6 +47,10 @@ bool writeTrace(Trace trace, const char *text, std::size_t length, bool patient,
 // takes them; a failure is not reported anywhere.
 void writeError(const char *text, std::size_t length);
 
+// Whether standard error shows UTF-8 as text: in a UTF-8 locale on POSIX
+// systems, on a console on Windows (writeError gives it wide characters).
+bool showsText();
+
 // Returns after at least us microseconds, whatever interrupts the wait.
 void sleepMicroseconds(std::int32_t us);
 

@@ -21,6 +21,7 @@
 
 #include "pc-side-tovrik-library.h"
 #include "platform.h"
+#include "quoting.h"
 
 // An attribute, which no function could stand for.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage)
@@ -71,78 +72,14 @@ PRINTF_FORMAT(2, 3) void note(Line kind, const char *format, ...);
 
 // The bytes of a value that its message quotes; the rest is cut.
 constexpr std::size_t quotedBytes = 160;
-using Quoted = std::array<char, (quotedBytes * 4) + 32>;
+using Quoted = std::array<char, quoting::room(quotedBytes)>;
 
-// The length of the UTF-8 character at text that can be shown as it is: a
-// well-formed sequence of two to four bytes that is not a C1 control; 0 for
-// anything else.
-std::size_t printableCharacter(const unsigned char *text, std::size_t left)
-{
-	const unsigned c = text[0];
-	std::size_t size = 0;
-	unsigned low = 0x80;
-	unsigned high = 0xbf;
-	if (c >= 0xc2 && c <= 0xdf) {
-		size = 2;
-		low = c == 0xc2 ? 0xa0 : 0x80; // U+0080 to U+009F are controls
-	} else if (c >= 0xe0 && c <= 0xef) {
-		size = 3;
-		low = c == 0xe0 ? 0xa0 : 0x80;  // no overlong forms
-		high = c == 0xed ? 0x9f : 0xbf; // no surrogates
-	} else if (c >= 0xf0 && c <= 0xf4) {
-		size = 4;
-		low = c == 0xf0 ? 0x90 : 0x80;
-		high = c == 0xf4 ? 0x8f : 0xbf;
-	}
-	if (size == 0 || size > left || text[1] < low || text[1] > high)
-		return 0;
-	for (std::size_t i = 2; i < size; ++i)
-		if (text[i] < 0x80 || text[i] > 0xbf)
-			return 0;
-	return size;
-}
-
-// The value in single quotes, as back-ir quotes a refused entry: a quote and
-// a backslash as \' and \\, other bytes that are not printable text as \xHH,
-// so that no value from the environment reaches a terminal raw; UTF-8 text
-// as it is. A value longer than quotedBytes is cut before a character,
-// marked, and its length given: the message's reason stays whole.
+// The value in single quotes, as back-ir quotes a refused entry
+// (quoting.h), UTF-8 text as it is where standard error shows it so.
 void quote(const char *value, Quoted &quoted)
 {
-	const auto *text = reinterpret_cast<const unsigned char *>(value); // NOLINT(*-reinterpret-cast)
 	const std::size_t length = std::strlen(value);
-	std::size_t n = 0;
-	quoted[n++] = '\'';
-	std::size_t i = 0;
-	while (i < length && i < quotedBytes) {
-		const std::size_t size = printableCharacter(text + i, length - i);
-		if (size > 0) {
-			if (i + size > quotedBytes)
-				break;
-			std::memcpy(quoted.data() + n, text + i, size);
-			n += size;
-			i += size;
-			continue;
-		}
-		const unsigned c = text[i++];
-		if (c == '\\' || c == '\'') {
-			quoted[n++] = '\\';
-			quoted[n++] = static_cast<char>(c);
-		} else if (c >= 0x20 && c < 0x7f) {
-			quoted[n++] = static_cast<char>(c);
-		} else {
-			constexpr const char *hex = "0123456789abcdef";
-			quoted[n++] = '\\';
-			quoted[n++] = 'x';
-			quoted[n++] = hex[c >> 4];
-			quoted[n++] = hex[c & 0xf];
-		}
-	}
-	if (i < length)
-		std::snprintf(quoted.data() + n, quoted.size() - n, "...' (%llu bytes)",
-		              static_cast<unsigned long long>(length));
-	else
-		quoted[n++] = '\'';
+	quoting::quote(value, length, length, quotedBytes, platform::showsText(), quoted.data());
 }
 
 // Appends a line (from line[1]) to the trace. A trace that ends in a cut

@@ -123,12 +123,14 @@ Console start(const Options &options)
 	console.folder = freshFolder("back-ir-console");
 	console.trace = console.folder + "/trace";
 	termios settings = rawMode(options);
+	const pid_t runner = getpid();
 	console.pid = forkpty(&console.master, nullptr, &settings, nullptr);
 	if (console.pid < 0) {
 		console.skipped = std::string("no pseudo-terminal: ") + std::strerror(errno);
 		std::filesystem::remove_all(console.folder);
 	}
 	if (console.pid == 0) {
+		startAsFromAShell(runner);
 		if (chdir(console.folder.c_str()) != 0)
 			_exit(127);
 		if (options.nonBlocking && fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) < 0)
@@ -319,11 +321,14 @@ WineConsole startUnderWine(const std::vector<std::string> &env)
 	// keys typed before then reach it as typed.
 	termios raw{};
 	cfmakeraw(&raw);
+	const pid_t runner = getpid();
 	console.pid = forkpty(&console.master, nullptr, &raw, nullptr);
 	if (console.pid < 0)
 		console.skipped = std::string("no pseudo-terminal: ") + std::strerror(errno);
-	if (console.pid == 0)
+	if (console.pid == 0) {
+		startAsFromAShell(runner);
 		execProgram(env);
+	}
 	return console;
 }
 

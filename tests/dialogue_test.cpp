@@ -2,13 +2,20 @@
 // must come out on standard output and standard error, the exit status, and
 // the calls the simulated robots saw.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 
+#include "quoting.hpp"
 #include "rows.hpp"
 #include "run.hpp"
 
@@ -197,9 +204,9 @@ std::vector<Row> rows()
 	        refusedFirst("backspace_shift_out_unit_separator_are_not_blanks", "\x08\x0e\x1f",
 	                     rejected("'\\x08\\x0e\\x1f'")),
 	        {.name = "control_and_non_ascii_bytes_escaped_in_message",
-	         .given = {.input = std::string("1\x1b[2J\x7f\xc3\xa9\\'\0x\n", 13) + "1 2 3 4\n"},
+	         .given = {.input = std::string("1\x1b[2J\x7f\xc3\xa9'\0x\n", 12) + "1 2 3 4\n"},
 	         .out = retry0,
-	         .err = rejected("'1\\x1b[2J\\x7f\\xc3\\xa9\\\\\\'\\x00x'"),
+	         .err = rejected("'1\\x1b[2J\\x7f\\xc3\\xa9\\'\\x00x'"),
 	         .trace = calls({1, 2, 3, 4})},
 	        {.name = "rejection_in_the_middle_asks_again_for_same_index",
 	         .given = {.input = "1\n2 x 3\n3 4\n"},
@@ -260,6 +267,14 @@ std::vector<Row> rows()
 	         .given = {.input = "1 2 3 4\n", .unreachable = "2", .from = Input::late},
 	         .out = allPrompts + failure(2),
 	         .trace = calls({1, 2, 3, 4}, {2}),
+	         .preload = Preload::interrupter},
+	        // The wait for non-blocking input, interrupted every 2 ms, is taken
+	        // up again rather than spun on.
+	        {.name = "wait_for_non_blocking_input_interrupted_without_restart_does_not_spin",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "2", .from = Input::trickle},
+	         .out = allPrompts + failure(2),
+	         .trace = calls({1, 2, 3, 4}, {2}),
+	         .cpuBelow = 0.5,
 	         .preload = Preload::interrupter},
 
 	        // Input that ends before four addresses: nothing is sent to the robots.
@@ -351,6 +366,12 @@ std::vector<Row> rows()
 	         .given = {.input = "1 2 3 4\n", .unreachable = "3", .to = Output::fullAndBlocking},
 	         .out = allPrompts + failure(3),
 	         .trace = calls({1, 2, 3, 4}, {3}),
+	         .preload = Preload::interrupter},
+	        {.name = "wait_for_non_blocking_output_interrupted_without_restart_does_not_spin",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "3", .to = Output::fullForAMoment},
+	         .out = allPrompts + failure(3),
+	         .trace = calls({1, 2, 3, 4}, {3}),
+	         .cpuBelow = 0.5,
 	         .preload = Preload::interrupter},
 	        {.name = "non_blocking_error_output_full_for_a_moment_loses_nothing",
 	         .given = {.input = "x\n1 2 3 4\n", .unreachable = "3", .errorsTo = Error::fullForAMoment},
@@ -445,6 +466,35 @@ TEST_P(Dialogue, Matches)
 
 INSTANTIATE_TEST_SUITE_P(Rows, Dialogue, testing::ValuesIn(rows()), rowName);
 
+// A refused entry is quoted as every message quotes a value: without a
+// UTF-8 locale, and in one, where a Windows build still escapes UTF-8 (its
+// entries are in the console's code page).
+class EntryQuoting : public testing::TestWithParam<Quoting> {};
+
+void refusedAndQuoted(const Quoting &q, bool utf8)
+{
+	Invocation invocation{.input = q.value + "\n1 2 3 4\n"};
+	if (utf8)
+		invocation.env = {"LANG=C.UTF-8"};
+	const Outcome outcome = run(invocation);
+	SCOPED_TRACE(outcome.describe());
+	EXPECT_EQ(outcome.err, rejected(shown(q, utf8 && !windowsProgram(), windowsProgram())));
+	EXPECT_EQ(outcome.out, prompt(0) + allPrompts);
+	EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_P(EntryQuoting, WithoutAUtf8Locale)
+{
+	refusedAndQuoted(GetParam(), false);
+}
+
+TEST_P(EntryQuoting, InAUtf8Locale)
+{
+	refusedAndQuoted(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EntryQuoting, testing::ValuesIn(quotingCases(32)), rowName);
+
 // The shortest of three runs, checked: a busy machine can make a run only
 // longer.
 double shortest(const Invocation &invocation, const std::string &out, int status)
@@ -476,6 +526,117 @@ TEST(Timing, WaitsOnlyInTheLibrary)
 	EXPECT_GE(failing, 0.4);
 	EXPECT_LT(failing, 0.55);
 	EXPECT_LT(answering, 0.15);
+}
+
+// The pieces of text that the runs below may write on standard output, one
+// write each, and the trace lines of each of their calls; the run of index i
+// enters the addresses 4i + 1 to 4i + 4.
+std::vector<std::string> concurrentPieces(int runs)
+{
+	std::vector<std::string> pieces = {prompt(0), prompt(1), prompt(2), prompt(3)};
+	for (int a = 1; a <= 4 * runs; ++a)
+		pieces.push_back(failure(a));
+	return pieces;
+}
+
+// Cuts text into the given pieces, longest first; returns how many of each
+// piece it held, or an empty list, with where it stopped, when a part of the
+// text is no piece at all.
+std::vector<int> cutInto(const std::string &text, const std::vector<std::string> &pieces,
+                         std::string &stopped)
+{
+	std::vector<int> counts(pieces.size(), 0);
+	std::size_t at = 0;
+	while (at < text.size()) {
+		std::size_t found = pieces.size();
+		for (std::size_t i = 0; i < pieces.size(); ++i)
+			if (text.compare(at, pieces[i].size(), pieces[i]) == 0 &&
+			    (found == pieces.size() || pieces[i].size() > pieces[found].size()))
+				found = i;
+		if (found == pieces.size()) {
+			stopped = text.substr(at, 80);
+			return {};
+		}
+		++counts[found];
+		at += pieces[found].size();
+	}
+	return counts;
+}
+
+// Twenty runs started together, all on one standard output and one trace
+// file, none of whose robots answers: each prompt, report line and trace
+// line is written whole, with one write, so that no run's line is broken by
+// another's.
+TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
+{
+	constexpr int runs = 20;
+	const std::string folder = freshFolder("back-ir-together");
+	ASSERT_FALSE(folder.empty());
+	std::array<int, 2> out{};
+	ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+	const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+	ASSERT_GE(null, 0);
+	std::vector<pid_t> started;
+	for (int i = 0; i < runs; ++i) {
+		std::array<int, 2> in{};
+		ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
+		std::string entries;
+		std::string offline;
+		for (int a = 4 * i + 1; a <= 4 * i + 4; ++a) {
+			entries += std::to_string(a) + " ";
+			offline += (offline.empty() ? "" : ",") + std::to_string(a);
+		}
+		entries += "\n";
+		ASSERT_EQ(write(in[1], entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
+		close(in[1]);
+		started.push_back(startProgram(libraryEnv(folder + "/trace", offline), in[0], out[1], null));
+		close(in[0]);
+		ASSERT_GT(started.back(), 0);
+	}
+	close(out[1]);
+	close(null);
+	std::string shown;
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	std::array<char, 4096> buffer{};
+	pollfd readable{out[0], POLLIN, 0};
+	while (std::chrono::steady_clock::now() < deadline && poll(&readable, 1, 1000) >= 0) {
+		const ssize_t n = read(out[0], buffer.data(), buffer.size());
+		if (n == 0)
+			break;
+		if (n > 0)
+			shown.append(buffer.data(), static_cast<std::size_t>(n));
+	}
+	close(out[0]);
+	for (const pid_t pid : started) {
+		kill(pid, SIGKILL); // a run still going is past the deadline
+		int status = 0;
+		waitpid(pid, &status, 0);
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+	}
+	const std::vector<std::string> pieces = concurrentPieces(runs);
+	std::string stopped;
+	const std::vector<int> counts = cutInto(shown, pieces, stopped);
+	ASSERT_FALSE(counts.empty()) << "standard output breaks off at: " << stopped;
+	for (std::size_t i = 0; i < counts.size(); ++i)
+		EXPECT_EQ(counts[i], i < 4 ? runs : 1) << pieces[i];
+	if (testedLibrary == Library::simulator) {
+		std::vector<std::string> lines;
+		for (int a = 1; a <= 4 * runs; ++a)
+			for (const std::string &line :
+			     {"turnOnBackIR(" + std::to_string(a) + ")",
+			      "waitForUpdate(" + std::to_string(a) + ", 100000) -> 1"})
+				lines.push_back(line + "\n");
+		for (int i = 0; i < runs; ++i)
+			lines.push_back("startCommunication([" + std::to_string(4 * i + 1) + ", " +
+			                std::to_string(4 * i + 2) + ", " + std::to_string(4 * i + 3) + ", " +
+			                std::to_string(4 * i + 4) + "], 4)\n");
+		lines.push_back("stopCommunication()\n");
+		const std::vector<int> traced = cutInto(readFile(folder + "/trace"), lines, stopped);
+		ASSERT_FALSE(traced.empty()) << "the trace breaks off at: " << stopped;
+		for (std::size_t i = 0; i < traced.size(); ++i)
+			EXPECT_EQ(traced[i], lines[i] == "stopCommunication()\n" ? runs : 1) << lines[i];
+	}
+	std::filesystem::remove_all(folder);
 }
 
 // Non-blocking input from a writer that stays open after the entries: the

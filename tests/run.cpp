@@ -191,18 +191,7 @@ std::vector<std::string> environment(const Invocation &invocation, const std::st
                         pid_t runner)
 {
 	setpgid(0, 0);
-	// The program ends with the runner: when a test is killed at its time
-	// limit, nothing of its run goes on.
-	if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != runner)
-		fail("death signal");
-	// The program starts with every signal at its default and none blocked,
-	// whatever the test runner was started with (nohup ignores SIGHUP), so
-	// that the signals a row sends act as they would from a fresh shell.
-	for (int signal = 1; signal < NSIG; ++signal)
-		std::signal(signal, SIG_DFL);
-	sigset_t none{};
-	sigemptyset(&none);
-	sigprocmask(SIG_SETMASK, &none, nullptr);
+	startAsFromAShell(runner);
 	if (chdir(folder.c_str()) != 0)
 		fail("chdir");
 	setInput(invocation, folder, streams);
@@ -463,6 +452,34 @@ std::string freshFolder(const std::string &prefix)
 {
 	std::string pattern = (std::filesystem::temp_directory_path() / (prefix + ".XXXXXX")).string();
 	return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+void startAsFromAShell(pid_t runner)
+{
+	// The program ends with the runner: when a test is killed at its time
+	// limit, nothing of its run goes on.
+	if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != runner)
+		fail("death signal");
+	// The program starts with every signal at its default and none blocked,
+	// whatever the test runner was started with (nohup ignores SIGHUP), so
+	// that the signals a row sends act as they would from a fresh shell.
+	for (int signal = 1; signal < NSIG; ++signal)
+		std::signal(signal, SIG_DFL);
+	sigset_t none{};
+	sigemptyset(&none);
+	sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+pid_t startProgram(const std::vector<std::string> &env, int in, int out, int err)
+{
+	const pid_t runner = getpid();
+	const pid_t pid = fork();
+	if (pid != 0)
+		return pid;
+	startAsFromAShell(runner);
+	if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+		fail("dup2");
+	execProgram(env);
 }
 
 void execProgram(std::vector<std::string> env, const std::vector<std::string> &args)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace backir {
@@ -99,6 +100,14 @@ std::string freshFolder(const std::string &prefix); // a new temporary folder; e
 // In a child process: runs the program (command()) with args after it and
 // exactly the environment env; never returns.
 [[noreturn]] void execProgram(std::vector<std::string> env, const std::vector<std::string> &args = {});
+// In a child process: makes it start as it would from a fresh shell (every
+// signal at its default, none blocked), and end when runner, its parent,
+// ends.
+void startAsFromAShell(pid_t runner);
+// Starts the program with exactly the environment env, and in, out and err
+// as its standard streams; it also inherits every descriptor of the caller's
+// without FD_CLOEXEC. Returns its process ID, or -1 if fork failed.
+pid_t startProgram(const std::vector<std::string> &env, int in, int out, int err);
 
 // Expected texts.
 std::string prompt(unsigned k);

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "pc-side-tovrik-library.h"
+#include "quoting.hpp"
 #include "rows.hpp"
 #include "run.hpp"
 
@@ -363,6 +364,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  .latency = "0",
                                  .robots = {1},
                                  .result = "0"},
+                        Accepted{.name = "negative_time_out_traced_as_given",
+                                 .offline = "",
+                                 .latency = "1000",
+                                 .robots = {1},
+                                 .timeout = -5,
+                                 .result = "1",
+                                 .trace = "startCommunication([1], 1)\nturnOnBackIR(1)\n"
+                                          "waitForUpdate(1, -5) -> 1\nstopCommunication()\n"},
                         Accepted{.name = "no_robots_at_all",
                                  .offline = "",
                                  .latency = "0",
@@ -409,6 +418,14 @@ INSTANTIATE_TEST_SUITE_P(
                        .result = "1",
                        .trace =
                                "waitForUpdate(1, 10) -> 1\nerror: waitForUpdate before startCommunication\n"},
+                Misuse{.name = "switch_on_as_the_first_call_traced",
+                       .body =
+                               [] {
+	                               turnOnBackIR(5);
+	                               return std::string();
+                               },
+                       .messages = {"turnOnBackIR before startCommunication"},
+                       .trace = "turnOnBackIR(5)\nerror: turnOnBackIR before startCommunication\n"},
                 Misuse{.name = "stop_as_the_first_call_traced",
                        .body =
                                [] {
@@ -579,90 +596,157 @@ std::string quotedCut(const std::string &value)
 	return "'" + value.substr(0, 160) + "...' (" + std::to_string(value.size()) + " bytes)";
 }
 
+// A value of count bytes 0x01, quoted cut.
+std::string escapedCut(std::size_t count)
+{
+	std::string shown = "'";
+	for (int i = 0; i < 160; ++i)
+		shown += "\\x01";
+	return shown + "...' (" + std::to_string(count) + " bytes)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, Malformed,
+                         testing::Values(Setting{.name = "latency_not_a_number",
+                                                 .variable = "TOVRIK_SIM_LATENCY_US",
+                                                 .value = "fast",
+                                                 .message = latencyMessage},
+                                         Setting{.name = "latency_negative",
+                                                 .variable = "TOVRIK_SIM_LATENCY_US",
+                                                 .value = "-1",
+                                                 .message = latencyMessage},
+                                         Setting{.name = "latency_trailing_unit",
+                                                 .variable = "TOVRIK_SIM_LATENCY_US",
+                                                 .value = "10ms",
+                                                 .message = latencyMessage},
+                                         Setting{.name = "latency_overflow",
+                                                 .variable = "TOVRIK_SIM_LATENCY_US",
+                                                 .value = "99999999999",
+                                                 .message = latencyMessage},
+                                         // What the environment holds reaches the terminal escaped.
+                                         Setting{.name = "latency_with_terminal_controls_shown_escaped",
+                                                 .variable = "TOVRIK_SIM_LATENCY_US",
+                                                 .value = "\x1b[2J\x1b[31m",
+                                                 .message = latencyMessage,
+                                                 .shown = "'\\x1b[2J\\x1b[31m'"},
+                                         Setting{.name = "offline_with_a_line_end_shown_on_one_line",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "1\n2",
+                                                 .message = offlineMessage,
+                                                 .shown = "'1\\x0a2'"},
+                                         // Each escape takes four bytes: the message has room for them.
+                                         Setting{.name = "offline_of_200_control_bytes_escaped_and_cut",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = std::string(200, '\x01'),
+                                                 .message = offlineMessage,
+                                                 .shown = escapedCut(200)},
+                                         Setting{.name = "offline_empty_item",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "1,,2",
+                                                 .message = offlineMessage},
+                                         Setting{.name = "offline_trailing_comma",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "1,",
+                                                 .message = offlineMessage},
+                                         Setting{.name = "offline_not_a_number",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "one",
+                                                 .message = offlineMessage},
+                                         Setting{.name = "offline_sign_alone",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "1,+",
+                                                 .message = offlineMessage},
+                                         Setting{.name = "offline_two_signs",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "+-1",
+                                                 .message = offlineMessage},
+                                         Setting{.name = "offline_all_with_more",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "allx",
+                                                 .message = offlineMessage},
+                                         Setting{.name = "offline_above_int32",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "2147483648",
+                                                 .message = offlineMessage},
+                                         Setting{.name = "offline_below_int32",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = "-2147483649",
+                                                 .message = offlineMessage},
+                                         Setting{.name = "offline_65_addresses_quoted_cut",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = addressList(65),
+                                                 .message = offlineMessage,
+                                                 .shown = quotedCut(addressList(65))},
+                                         // The reason stays whole however long the value.
+                                         Setting{.name = "offline_of_120_kb_quoted_cut_reason_whole",
+                                                 .variable = "TOVRIK_SIM_OFFLINE",
+                                                 .value = std::string(120000, 'x'),
+                                                 .message = offlineMessage,
+                                                 .shown = quotedCut(std::string(120000, 'x'))}),
+                         rowName);
+
+// A malformed setting's value is quoted as every message quotes a value:
+// without a UTF-8 locale, and in one.
+class SettingQuoting : public testing::TestWithParam<Quoting> {};
+
+void namedAndQuoted(const Quoting &q, const char *lang)
+{
+	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", q.value.c_str()}, {"LANG", lang}}, startAndStop);
+	EXPECT_EQ(seen.status, 0);
+	EXPECT_EQ(seen.err, "tovrik-sim: TOVRIK_SIM_OFFLINE: " + shown(q, lang != nullptr, false) + " " +
+	                            offlineMessage + "\n");
+}
+
+TEST_P(SettingQuoting, WithoutAUtf8Locale)
+{
+	namedAndQuoted(GetParam(), nullptr);
+}
+
+TEST_P(SettingQuoting, InAUtf8Locale)
+{
+	namedAndQuoted(GetParam(), "C.UTF-8");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingQuoting, testing::ValuesIn(quotingCases(160)), rowName);
+
+// Which locale shows UTF-8 as text: the first of LC_ALL, LC_CTYPE and LANG
+// that is set and not empty names it.
+struct Locale {
+	const char *name;
+	const char *lcAll = nullptr;
+	const char *lcCtype = nullptr;
+	const char *lang = nullptr;
+	bool text = false;
+};
+
+class Locales : public testing::TestWithParam<Locale> {};
+
+TEST_P(Locales, DecideWhetherUtf8IsShown)
+{
+	const Locale &l = GetParam();
+	const Quoting utf8 = quotingCases(160)[3];
+	ASSERT_EQ(utf8.name, "utf8_text_shown_in_a_utf8_locale_only");
+	const Seen seen = simulate({{"TOVRIK_SIM_OFFLINE", utf8.value.c_str()},
+	                            {"LC_ALL", l.lcAll},
+	                            {"LC_CTYPE", l.lcCtype},
+	                            {"LANG", l.lang}},
+	                           startAndStop);
+	EXPECT_EQ(seen.err, "tovrik-sim: TOVRIK_SIM_OFFLINE: " + shown(utf8, l.text, false) + " " +
+	                            offlineMessage + "\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
-        Settings, Malformed,
-        testing::Values(Setting{.name = "latency_not_a_number",
-                                .variable = "TOVRIK_SIM_LATENCY_US",
-                                .value = "fast",
-                                .message = latencyMessage},
-                        Setting{.name = "latency_negative",
-                                .variable = "TOVRIK_SIM_LATENCY_US",
-                                .value = "-1",
-                                .message = latencyMessage},
-                        Setting{.name = "latency_trailing_unit",
-                                .variable = "TOVRIK_SIM_LATENCY_US",
-                                .value = "10ms",
-                                .message = latencyMessage},
-                        Setting{.name = "latency_overflow",
-                                .variable = "TOVRIK_SIM_LATENCY_US",
-                                .value = "99999999999",
-                                .message = latencyMessage},
-                        // What the environment holds reaches the terminal escaped.
-                        Setting{.name = "latency_with_terminal_controls_shown_escaped",
-                                .variable = "TOVRIK_SIM_LATENCY_US",
-                                .value = "\x1b[2J\x1b[31m",
-                                .message = latencyMessage,
-                                .shown = "'\\x1b[2J\\x1b[31m'"},
-                        Setting{.name = "offline_with_a_line_end_shown_on_one_line",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "1\n2",
-                                .message = offlineMessage,
-                                .shown = "'1\\x0a2'"},
-                        Setting{.name = "offline_with_quote_and_backslash_shown_escaped",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "1'\\",
-                                .message = offlineMessage,
-                                .shown = "'1\\'\\\\'"},
-                        Setting{.name = "offline_utf8_text_shown_as_it_is_c1_control_escaped",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "Pr\xc3\xbc"
-                                         "fstand\xc2\x9b",
-                                .message = offlineMessage,
-                                .shown = "'Pr\xc3\xbc"
-                                         "fstand\\xc2\\x9b'"},
-                        Setting{.name = "offline_empty_item",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "1,,2",
-                                .message = offlineMessage},
-                        Setting{.name = "offline_trailing_comma",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "1,",
-                                .message = offlineMessage},
-                        Setting{.name = "offline_not_a_number",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "one",
-                                .message = offlineMessage},
-                        Setting{.name = "offline_sign_alone",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "1,+",
-                                .message = offlineMessage},
-                        Setting{.name = "offline_two_signs",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "+-1",
-                                .message = offlineMessage},
-                        Setting{.name = "offline_all_with_more",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "allx",
-                                .message = offlineMessage},
-                        Setting{.name = "offline_above_int32",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "2147483648",
-                                .message = offlineMessage},
-                        Setting{.name = "offline_below_int32",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = "-2147483649",
-                                .message = offlineMessage},
-                        Setting{.name = "offline_65_addresses_quoted_cut",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = addressList(65),
-                                .message = offlineMessage,
-                                .shown = quotedCut(addressList(65))},
-                        // The reason stays whole however long the value.
-                        Setting{.name = "offline_of_120_kb_quoted_cut_reason_whole",
-                                .variable = "TOVRIK_SIM_OFFLINE",
-                                .value = std::string(120000, 'x'),
-                                .message = offlineMessage,
-                                .shown = quotedCut(std::string(120000, 'x'))}),
+        Settings, Locales,
+        testing::Values(
+                Locale{.name = "lang_c_utf8", .lang = "C.UTF-8", .text = true},
+                Locale{.name = "lc_ctype_lower_case_without_hyphen", .lcCtype = "de_DE.utf8", .text = true},
+                Locale{.name = "utf8_with_a_modifier", .lang = "sr_RS.UTF-8@latin", .text = true},
+                Locale{.name = "lc_all_c_overrides_lang", .lcAll = "C", .lang = "C.UTF-8"},
+                Locale{.name = "lc_ctype_latin1_overrides_lang",
+                       .lcCtype = "de_DE.ISO-8859-1",
+                       .lang = "C.UTF-8"},
+                Locale{.name = "empty_lc_all_passed_over", .lcAll = "", .lang = "C.UTF-8", .text = true},
+                Locale{.name = "codeset_that_only_starts_as_utf8", .lang = "C.UTF-80"},
+                Locale{.name = "no_locale_at_all"}),
         rowName);
 
 // Where the trace goes: what the trace path names before the run (made by
