@@ -1,21 +1,26 @@
-# The architectures that back-ir builds for, one row each, read wherever an
-# architecture is named or recognised (the robot library's check, the tests
-# that build a library for another one):
-#   key|name|Linux preset|Windows preset|ELF machine|PE machine|Linux C compiler|Windows C compiler
-# The name is what messages call it; "-" where there is none. Both 32-bit
-# ARM rows share ELF machine 40: the flags tell hard from soft float.
+# The targets that back-ir builds for, one row each, read wherever a target
+# is built, named or recognised (the toolchain files, the robot library's
+# check, the tests that build a library for another one):
+#   key|name|processor|Linux preset|Windows preset|ELF machine|PE machine|
+#   Linux triplet|Debian architecture|multiarch folder|qemu-user|Windows triplet
+# The name is what messages call it; "-" where there is none. The triplets
+# name Debian's cross compilers (TRIPLET-gcc, and TRIPLET-gcc-posix for
+# MinGW-w64). Both 32-bit ARM rows share ELF machine 40: the flags tell hard
+# from soft float. Adding a target is a row here and a preset that names its
+# key (CMakePresets.json); CI runs every workflow preset.
 set(BACK_IR_ARCHITECTURES
-  "x86-64|64-bit x86-64|release|windows|62|0x8664|x86_64-linux-gnu-gcc|x86_64-w64-mingw32-gcc-posix"
-  "x86|32-bit x86|linux-i386|windows-x86|3|0x14c|i686-linux-gnu-gcc|i686-w64-mingw32-gcc-posix"
-  "armhf|32-bit ARM (hard float)|linux-armhf|-|40|0x1c4|arm-linux-gnueabihf-gcc|-"
-  "armel|32-bit ARM (soft float)|-|-|40|-|-|-"
-  "arm64|64-bit ARM|linux-arm64|-|183|0xaa64|aarch64-linux-gnu-gcc|-")
-set(architectureFields name linuxPreset windowsPreset elf pe linuxCompiler windowsCompiler)
+  "x86-64|64-bit x86-64|x86_64|release|windows|62|0x8664|x86_64-linux-gnu|amd64|x86_64-linux-gnu|qemu-x86_64|x86_64-w64-mingw32"
+  "x86|32-bit x86|i686|linux-i386|windows-x86|3|0x14c|i686-linux-gnu|i386|i386-linux-gnu|qemu-i386|i686-w64-mingw32"
+  "armhf|32-bit ARM (hard float)|armv7|linux-armhf|-|40|0x1c4|arm-linux-gnueabihf|armhf|arm-linux-gnueabihf|qemu-arm|-"
+  "armel|32-bit ARM (soft float)|-|-|-|40|-|-|-|-|-|-"
+  "arm64|64-bit ARM|aarch64|linux-arm64|-|183|0xaa64|aarch64-linux-gnu|arm64|aarch64-linux-gnu|qemu-aarch64|-")
+set(architectureFields name processor linuxPreset windowsPreset elf pe linuxTriplet debianArch multiarch qemu
+  windowsTriplet)
 
-# architecture(KEY PREFIX): sets PREFIX_name, PREFIX_preset (the preset that
-# builds for KEY on this system: Linux or Windows), PREFIX_elf, PREFIX_pe
-# and PREFIX_compiler (the C compiler for KEY on this system), each empty
-# where the row has "-"; an unknown KEY is named as it is.
+# architecture(KEY PREFIX): sets PREFIX_FIELD for every field of KEY's row,
+# each empty where the row has "-", and PREFIX_preset and PREFIX_compiler,
+# the preset and the C compiler that build for KEY on this system (Linux or
+# Windows); an unknown KEY is named as it is.
 function(architecture key prefix)
   foreach(field IN LISTS architectureFields ITEMS preset compiler)
     set(${prefix}_${field} "" PARENT_SCOPE)
@@ -37,10 +42,14 @@ function(architecture key prefix)
     endforeach()
     if(WIN32)
       set(${prefix}_preset "${windowsPreset}" PARENT_SCOPE)
-      set(${prefix}_compiler "${windowsCompiler}" PARENT_SCOPE)
+      if(windowsTriplet)
+        set(${prefix}_compiler "${windowsTriplet}-gcc-posix" PARENT_SCOPE)
+      endif()
     else()
       set(${prefix}_preset "${linuxPreset}" PARENT_SCOPE)
-      set(${prefix}_compiler "${linuxCompiler}" PARENT_SCOPE)
+      if(linuxTriplet)
+        set(${prefix}_compiler "${linuxTriplet}-gcc" PARENT_SCOPE)
+      endif()
     endif()
   endforeach()
 endfunction()
@@ -61,10 +70,6 @@ function(architectureKey processor out)
   set(${out} "${key}" PARENT_SCOPE)
 endfunction()
 
-# What this build makes: its key, and build_name, build_preset and the rest.
-architectureKey("${CMAKE_SYSTEM_PROCESSOR}" BACK_IR_ARCHITECTURE)
-architecture(${BACK_IR_ARCHITECTURE} build)
-
 # architectureOf(FIELD NUMBER OUT): the key of the first row whose FIELD
 # (elf or pe) is NUMBER, or "machine type NUMBER".
 function(architectureOf field number out)
@@ -83,3 +88,18 @@ function(architectureOf field number out)
   endforeach()
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
+
+# Run as a script (cmake -P cmake/architectures.cmake), prints every
+# target's preset, one a line: the presets that make a package.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  foreach(row IN LISTS BACK_IR_ARCHITECTURES)
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 3 linuxPreset)
+    list(GET row 4 windowsPreset)
+    foreach(preset IN ITEMS ${linuxPreset} ${windowsPreset})
+      if(NOT preset STREQUAL "-")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${preset})
+      endif()
+    endforeach()
+  endforeach()
+endif()

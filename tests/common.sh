@@ -21,6 +21,9 @@ dialogue() {
 # needed FILE: the libraries that the ELF file FILE records, one a line.
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 
+# robotLibrary FILE: the one library besides the C library that FILE records.
+robotLibrary() { needed "$1" | grep -v '^libc\.so'; }
+
 # configureAndBuild SOURCE BUILD [CMAKE-OPTION...]: configures SOURCE into
 # BUILD with Ninja and builds it; fails with the log of the step that failed.
 configureAndBuild() {

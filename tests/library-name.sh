@@ -16,8 +16,6 @@ readelf -d "$build/vendor/$name" | grep -q SONAME && fail "the library was given
 configureAndBuild "$source" "$build/back-ir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	-DTOVRIK_LIBRARY="$build/vendor/$name"
 program=$build/back-ir/bin/back-ir
-# The robot library: what back-ir needs besides the C library.
-robotLibrary() { needed "$1" | grep -v '^libc\.so'; }
 [ "$(robotLibrary "$program")" = "$name" ] || fail "back-ir needs '$(robotLibrary "$program")', not '$name'"
 out=$(printf '1 2 3 4\n' | timeout 120 env -i RECORDER_UNREACHABLE=2 "$program" | tr -d '\r')
 case $out in *"cannot reach robot 2") ;; *) fail "back-ir ran: $out" ;; esac

@@ -17,8 +17,6 @@ mkdir "$build/vendor/versioned"
 "$cc" -shared -fPIC -Wl,-soname,librobots.so.3 -o "$build/vendor/versioned/librobots.so" "$source/tests/recorder/recorder.c"
 # The link by its soname, as an installed library has, which the loader finds.
 ln -s librobots.so "$build/vendor/versioned/librobots.so.3"
-# The robot library: what back-ir needs besides the C library.
-robotLibrary() { needed "$1" | grep -v '^libc\.so'; }
 steps=0
 for step in "|libpc-side-tovrik-library.so" "$build/vendor/librobots.so|librobots.so" \
 	"$build/vendor/versioned/librobots.so|librobots.so.3" "|libpc-side-tovrik-library.so"; do

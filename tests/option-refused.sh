@@ -1,12 +1,13 @@
 #!/bin/sh
 # Configures the tree with TOVRIK_LIBRARY set to VALUE, with the given
-# toolchain file if any; configure must fail and say MESSAGE.
-# usage: option-refused.sh SOURCE BUILD VALUE MESSAGE [TOOLCHAIN]
+# configure options (a cross-build's toolchain file and target) after it;
+# configure must fail and say MESSAGE.
+# usage: option-refused.sh SOURCE BUILD VALUE MESSAGE [CONFIGURE-OPTION...]
 set -u
-source=$1 build=$2 value=$3 message=$4 toolchain=${5:-}
+source=$1 build=$2 value=$3 message=$4
+shift 4
 rm -rf "$build"
-if output=$(cmake -S "$source" -B "$build" -G Ninja -DTOVRIK_LIBRARY="$value" -DBUILD_TESTING=OFF \
-	${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} 2>&1); then
+if output=$(cmake -S "$source" -B "$build" -G Ninja -DTOVRIK_LIBRARY="$value" -DBUILD_TESTING=OFF "$@" 2>&1); then
 	printf 'option-refused: configure accepted %s\n%s\n' "$value" "$output" >&2
 	exit 1
 fi

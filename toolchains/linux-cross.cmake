@@ -1,20 +1,27 @@
-# What the Linux cross-builds share, with Debian's cross compilers. The file
-# that includes this one sets:
-#   BACK_IR_TRIPLET        the GNU triplet of the compilers and their sysroot
-#   CMAKE_SYSTEM_PROCESSOR the processor
-#   BACK_IR_MULTIARCH      Debian's multiarch folder name for it
-#   BACK_IR_DEBIAN_ARCH    Debian's name of the architecture
-#   BACK_IR_QEMU           the qemu-user emulator that runs its programs here
+# A Linux cross-build with Debian's cross compilers (package g++-TRIPLET)
+# for the target whose key BACK_IR_TARGET holds: its row of
+# cmake/architectures.cmake gives the compilers' triplet, the processor,
+# Debian's architecture and multiarch folder, and the qemu-user emulator
+# that runs its programs here. For example:
+#   cmake -DCMAKE_TOOLCHAIN_FILE=toolchains/linux-cross.cmake -DBACK_IR_TARGET=armhf ...
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BACK_IR_TARGET)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/architectures.cmake)
+architecture("${BACK_IR_TARGET}" target)
+if(NOT target_linuxTriplet)
+  message(FATAL_ERROR "BACK_IR_TARGET: '${BACK_IR_TARGET}' is not a key of a Linux target in cmake/architectures.cmake")
+endif()
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_C_COMPILER ${BACK_IR_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${BACK_IR_TRIPLET}-g++)
+set(CMAKE_SYSTEM_PROCESSOR ${target_processor})
+set(CMAKE_C_COMPILER ${target_linuxTriplet}-gcc)
+set(CMAKE_CXX_COMPILER ${target_linuxTriplet}-g++)
+set(BACK_IR_DEBIAN_ARCH ${target_debianArch})
 # The target's multiarch folder: where the simulator's private folder lies,
 # and one of the folders its loader searches by default.
-set(CMAKE_LIBRARY_ARCHITECTURE ${BACK_IR_MULTIARCH})
-set(CMAKE_FIND_ROOT_PATH /usr/${BACK_IR_TRIPLET})
+set(CMAKE_LIBRARY_ARCHITECTURE ${target_multiarch})
+set(CMAKE_FIND_ROOT_PATH /usr/${target_linuxTriplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The programs run under qemu-user, with the cross compiler's C library.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${BACK_IR_QEMU} -L /usr/${BACK_IR_TRIPLET})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${target_qemu} -L /usr/${target_linuxTriplet})

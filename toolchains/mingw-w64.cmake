@@ -1,11 +1,20 @@
-# What the MinGW-w64 cross-builds for Windows share, with Debian's compilers.
-# The file that includes this one sets BACK_IR_TRIPLET, the compilers'
-# triplet, and CMAKE_SYSTEM_PROCESSOR.
+# A Windows cross-build with Debian's MinGW-w64 compilers (package
+# g++-mingw-w64-ARCH-posix) for the target whose key BACK_IR_TARGET holds:
+# its row of cmake/architectures.cmake gives the compilers' triplet and the
+# processor. For example:
+#   cmake -DCMAKE_TOOLCHAIN_FILE=toolchains/mingw-w64.cmake -DBACK_IR_TARGET=x86 ...
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BACK_IR_TARGET)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/architectures.cmake)
+architecture("${BACK_IR_TARGET}" target)
+if(NOT target_windowsTriplet)
+  message(FATAL_ERROR "BACK_IR_TARGET: '${BACK_IR_TARGET}' is not a key of a Windows target in cmake/architectures.cmake")
+endif()
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_C_COMPILER ${BACK_IR_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${BACK_IR_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${BACK_IR_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${BACK_IR_TRIPLET})
+set(CMAKE_SYSTEM_PROCESSOR ${target_processor})
+set(CMAKE_C_COMPILER ${target_windowsTriplet}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${target_windowsTriplet}-g++-posix)
+set(CMAKE_RC_COMPILER ${target_windowsTriplet}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${target_windowsTriplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -3,15 +3,17 @@
 # TOVRIK_LIBRARY, once naming the DLL and once its import library, and runs
 # each build's back-ir.exe under Wine with the DLL's folder on its path;
 # each build's ZIP holds the DLL where the build named it, and says so.
-# usage: WINE=LOADER WINEARCH=win64|win32 library-build.sh SOURCE BUILD TOOLCHAIN DLL IMPORT-LIBRARY OBJDUMP PREFIX
+# usage: WINE=LOADER WINEARCH=win64|win32 library-build.sh SOURCE BUILD DLL IMPORT-LIBRARY OBJDUMP PREFIX CONFIGURE-OPTION...
+# (the configure options: the toolchain file and the target)
 set -eu
-source=$1 build=$2 toolchain=$3 dll=$4 importLibrary=$5 objdump=$6 prefix=$7
+source=$1 build=$2 dll=$3 importLibrary=$4 objdump=$5 prefix=$6
+shift 6
 fail() { echo "library-build: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/../common.sh"
 for library in "$dll" "$importLibrary"; do
 	rm -rf "$build"
-	configureAndBuild "$source" "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+	configureAndBuild "$source" "$build" "$@" -DCMAKE_BUILD_TYPE=Release \
 		-DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$library"
 	[ ! -e "$build/bin/libpc-side-tovrik-library.dll" ] || fail "the simulator was built into a build against $library"
 	"$objdump" -p "$build/bin/back-ir.exe" | grep -q 'DLL Name: libpc-side-tovrik-library.dll' ||
