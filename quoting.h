@@ -17,7 +17,8 @@ inline bool utf8Locale()
 {
 	const char *locale = nullptr;
 	for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-		locale = std::getenv(name); // NOLINT(concurrency-mt-unsafe): nothing here changes the environment
+		// Nothing in the program changes the environment.
+		locale = std::getenv(name); // NOLINT(concurrency-mt-unsafe)
 		if (locale != nullptr && *locale != '\0')
 			break;
 	}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <windows.h>
 
 #include "platform.h"
@@ -136,6 +137,30 @@ Trace openTrace(const char *path, Why &why)
 
 // Two handles of one file, told by volume and file index; of one console,
 // told by both being consoles.
+namespace {
+
+// Whether the stream is open on the trace's file: the same volume and file
+// index. Wine tells neither for a file that a Unix shell redirected the
+// stream to, only its file ID, with the volume unknown (0): that ID then
+// decides.
+bool sameFile(HANDLE trace, const BY_HANDLE_FILE_INFORMATION &traced, HANDLE stream)
+{
+	BY_HANDLE_FILE_INFORMATION info{};
+	if (GetFileInformationByHandle(stream, &info) != 0)
+		return info.dwVolumeSerialNumber == traced.dwVolumeSerialNumber &&
+		       info.nFileIndexHigh == traced.nFileIndexHigh &&
+		       info.nFileIndexLow == traced.nFileIndexLow;
+	FILE_ID_INFO traceId{};
+	FILE_ID_INFO streamId{};
+	return GetFileInformationByHandleEx(trace, FileIdInfo, &traceId, sizeof traceId) != 0 &&
+	       GetFileInformationByHandleEx(stream, FileIdInfo, &streamId, sizeof streamId) != 0 &&
+	       (streamId.VolumeSerialNumber == 0 ||
+	        streamId.VolumeSerialNumber == traceId.VolumeSerialNumber) &&
+	       std::memcmp(&streamId.FileId, &traceId.FileId, sizeof traceId.FileId) == 0;
+}
+
+} // namespace
+
 const char *sharedStream(Trace trace)
 {
 	auto *const handle = reinterpret_cast<HANDLE>(trace);
@@ -145,13 +170,9 @@ const char *sharedStream(Trace trace)
 	const bool file = !console && GetFileInformationByHandle(handle, &traced) != 0;
 	const auto same = [&](DWORD which) {
 		const HANDLE stream = GetStdHandle(which);
-		BY_HANDLE_FILE_INFORMATION info{};
 		if (console)
 			return GetConsoleMode(stream, &mode) != 0;
-		return file && GetFileInformationByHandle(stream, &info) != 0 &&
-		       info.dwVolumeSerialNumber == traced.dwVolumeSerialNumber &&
-		       info.nFileIndexHigh == traced.nFileIndexHigh &&
-		       info.nFileIndexLow == traced.nFileIndexLow;
+		return file && sameFile(handle, traced, stream);
 	};
 	if (same(STD_INPUT_HANDLE))
 		return "standard input";

@@ -81,6 +81,7 @@ struct Options {
 	bool errorToFile = false;      // standard error goes to a file, not to the terminal
 	bool timedReads = false;       // non-canonical with VMIN 0: a read ends empty after 0.2 s of quiet
 	const char *traceTo = nullptr; // the simulator's trace there, not in the folder
+	bool interrupted = false;      // a signal whose handler does not restart calls, every 0.3 s
 };
 
 // Terminal settings: no echo and no output processing, so that the screen
@@ -94,6 +95,7 @@ termios rawMode(const Options &options)
 	mode.c_iflag |= ICRNL | (options.flowControl ? IXON : 0);
 	mode.c_cc[VSTOP] = '\x13';  // Ctrl+S
 	mode.c_cc[VSTART] = '\x11'; // Ctrl+Q
+	mode.c_cc[VEOF] = '\x04';   // Ctrl+D
 	if (options.timedReads) {
 		mode.c_cc[VMIN] = 0;
 		mode.c_cc[VTIME] = 2;
@@ -143,7 +145,13 @@ Console start(const Options &options)
 				_exit(127);
 			close(fd);
 		}
-		execProgram(libraryEnv(options.traceTo != nullptr ? options.traceTo : console.trace, "203"));
+		std::vector<std::string> env =
+		        libraryEnv(options.traceTo != nullptr ? options.traceTo : console.trace, "203");
+		if (options.interrupted)
+			env.insert(env.end(),
+			           {"LD_PRELOAD=libinterrupter.so", "INTERRUPTER_EVERY_US=300000",
+			            "LD_LIBRARY_PATH=" FIXTURE_DIR, "ASAN_OPTIONS=verify_asan_link_order=0"});
+		execProgram(env);
 	}
 	return console;
 }
@@ -217,10 +225,20 @@ TEST(Console, OutputStoppedAndResumedOnANonBlockingTerminalLosesNothing)
 // A terminal that another program left in timed non-canonical mode (VMIN 0,
 // as `stty -icanon min 0 time 2` sets it) ends a read empty after a quiet
 // moment: that is not the end of the input, and it is waited out without
-// spinning.
-TEST(Console, QuietMomentOnATerminalWithTimedReadsIsNotTheEnd)
+// spinning, also when a signal interrupts the wait after the empty read
+// (one every 0.3 s does, against reads that end after 0.2 s).
+struct QuietRow {
+	const char *name;
+	bool interrupted;
+};
+
+class QuietMoment : public testing::TestWithParam<QuietRow> {};
+
+TEST_P(QuietMoment, OnATerminalWithTimedReadsIsNotTheEnd)
 {
-	Console console = start({.timedReads = true});
+	if (GetParam().interrupted && wrapped())
+		GTEST_SKIP() << "under BACK_IR_WRAPPER: the preloaded library is for this machine";
+	Console console = start({.timedReads = true, .interrupted = GetParam().interrupted});
 	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
@@ -235,6 +253,27 @@ TEST(Console, QuietMomentOnATerminalWithTimedReadsIsNotTheEnd)
 	if (!wrapped()) {
 		EXPECT_LT(console.cpuSeconds, 0.3);
 	}
+	std::filesystem::remove_all(console.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, QuietMoment,
+                         testing::Values(QuietRow{"Undisturbed", false}, QuietRow{"Interrupted", true}),
+                         rowName);
+
+// A canonical terminal whose VMIN slot holds 0 is not a timed one: Ctrl+D
+// at the start of a line ends the input there and then.
+TEST(Console, EndOfFileKeyOnACanonicalTerminalWithVminZeroEndsTheInput)
+{
+	Console console = start({.canonical = true, .timedReads = true});
+	SKIP_WITHOUT_A_TERMINAL(console);
+
+	std::string screen;
+	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
+	ASSERT_TRUE(type(console.master, "201 202\n\x04"));
+	EXPECT_TRUE(readUntil(console.master, screen, ended(2))) << "screen: " << screen;
+	EXPECT_EQ(finish(console), 1);
+	EXPECT_EQ(screen, prompts(0, 2) + ended(2));
+	EXPECT_FALSE(std::filesystem::exists(console.trace));
 	std::filesystem::remove_all(console.folder);
 }
 

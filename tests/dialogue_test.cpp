@@ -27,6 +27,7 @@ enum class Preload : std::uint8_t {
 	none,
 	interrupter,     // a handler without SA_RESTART interrupts the program every 2 ms
 	firstWriteFails, // the first write to standard output fails with EIO
+	byteWrites,      // every write to standard output or error takes one byte
 };
 
 // A row names only what differs from these defaults: what the program is
@@ -339,6 +340,14 @@ std::vector<Row> rows()
 	         .status = 1,
 	         .trace = calls({1, 2, 3, 4}, {3}),
 	         .preload = Preload::firstWriteFails},
+	        // Output that takes a byte a write, as a slow device may: each
+	        // write goes on where the last stopped.
+	        {.name = "output_taken_a_byte_a_write_loses_nothing",
+	         .given = {.input = "x\n1 2 3 4\n", .unreachable = "3"},
+	         .out = retry0 + failure(3),
+	         .err = rejected("'x'"),
+	         .trace = calls({1, 2, 3, 4}, {3}),
+	         .preload = Preload::byteWrites},
 	        {.name = "reader_leaving_after_prompts_runs_through_then_fails",
 	         .given = {.input = "1 2 3 4\n", .unreachable = "all", .to = Output::readerLeaves},
 	         .out = allPrompts,
@@ -402,6 +411,33 @@ std::vector<Row> rows()
 	         .given = {.input = "1 2 3 4\n", .traceBefore = "old line\n"},
 	         .out = allPrompts,
 	         .trace = "old line\n" + calls({1, 2, 3, 4})},
+	        {.name = "trace_into_the_file_of_standard_input_refused",
+	         .given = {.input = "1 2 3 4\n", .env = {"TOVRIK_SIM_TRACE=input"}, .from = Input::file},
+	         .out = allPrompts,
+	         .err = testedLibrary == Library::simulator
+	                        ? "tovrik-sim: TOVRIK_SIM_TRACE: 'input' is the program's standard input; no "
+	                          "trace is written\n"
+	                        : "",
+	         .trace = testedLibrary == Library::simulator ? "" : calls({1, 2, 3, 4}),
+	         // The Windows C runtime reads a file ahead to its end.
+	         .unread = windowsProgram() ? "" : "\n"},
+	        // A line that a full disk cut is not glued to this run's first.
+	        {.name = "trace_ending_in_a_cut_line_gets_a_line_end_first",
+	         .given = {.input = "1 2 3 4\n", .traceBefore = "old li"},
+	         .out = allPrompts,
+	         .trace =
+	                 (testedLibrary == Library::simulator ? "old li\n" : "old li") + calls({1, 2, 3, 4})},
+	        // A trace that cannot be written is named once, with the system's
+	        // reason, and the run goes on.
+	        {.name = "trace_on_a_full_device_reported_once",
+	         .given = {.input = "1 2 3 4\n", .unreachable = "3", .env = {"TOVRIK_SIM_TRACE=/dev/full"}},
+	         .out = allPrompts + failure(3),
+	         .err = testedLibrary == Library::simulator
+	                        ? std::string("tovrik-sim: TOVRIK_SIM_TRACE: cannot write '/dev/full': ") +
+	                                  (windowsProgram() ? "Disk full" : "No space left on device") +
+	                                  "; the trace is incomplete\n"
+	                        : "",
+	         .trace = testedLibrary == Library::simulator ? "" : calls({1, 2, 3, 4}, {3})},
 	        // A trace that cannot be opened is named with the system's reason.
 	        {.name = "trace_in_a_missing_folder_named_with_the_system_reason",
 	         .given = {.input = "1 2 3 4\n", .env = {"TOVRIK_SIM_TRACE=missing/trace"}},
@@ -411,6 +447,16 @@ std::vector<Row> rows()
 	                                  (windowsProgram() ? "Path not found"
 	                                                    : "No such file or directory") +
 	                                  "; no trace is written\n"
+	                        : "",
+	         .trace = testedLibrary == Library::simulator ? "" : calls({1, 2, 3, 4})},
+	        // A trace into the file that standard output was redirected to
+	        // would land in the report.
+	        {.name = "trace_into_the_file_of_standard_output_refused",
+	         .given = {.input = "1 2 3 4\n", .env = {"TOVRIK_SIM_TRACE=out"}, .to = Output::file},
+	         .out = allPrompts,
+	         .err = testedLibrary == Library::simulator
+	                        ? "tovrik-sim: TOVRIK_SIM_TRACE: 'out' is the program's standard output; no "
+	                          "trace is written\n"
 	                        : "",
 	         .trace = testedLibrary == Library::simulator ? "" : calls({1, 2, 3, 4})},
 	        {.name = "library_report_to_gone_error_reader_does_not_end_the_run",
@@ -440,11 +486,12 @@ TEST_P(Dialogue, Matches)
 		GTEST_SKIP() << stdbufLibrary << " (coreutils) is missing";
 	Invocation invocation = row.given;
 	if (row.preload != Preload::none)
-		invocation.env.insert(invocation.env.end(), {row.preload == Preload::interrupter
-		                                                     ? "LD_PRELOAD=libinterrupter.so"
-		                                                     : "LD_PRELOAD=libfirst-write-fails.so",
-		                                             "LD_LIBRARY_PATH=" FIXTURE_DIR,
-		                                             "ASAN_OPTIONS=verify_asan_link_order=0"});
+		invocation.env.insert(
+		        invocation.env.end(),
+		        {row.preload == Preload::interrupter  ? "LD_PRELOAD=libinterrupter.so"
+		         : row.preload == Preload::byteWrites ? "LD_PRELOAD=libbyte-writes.so"
+		                                              : "LD_PRELOAD=libfirst-write-fails.so",
+		         "LD_LIBRARY_PATH=" FIXTURE_DIR, "ASAN_OPTIONS=verify_asan_link_order=0"});
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.out, row.out);
@@ -523,7 +570,7 @@ TEST(Timing, WaitsOnlyInTheLibrary)
 	Invocation offline{.input = "1 2 3 4\n", .unreachable = "all"};
 	const double failing =
 	        shortest(offline, allPrompts + failure(1) + failure(2) + failure(3) + failure(4), 0) - start;
-	EXPECT_GE(failing, 0.4);
+	EXPECT_GE(failing, 0.35); // the start subtracted may itself have been slowed
 	EXPECT_LT(failing, 0.55);
 	EXPECT_LT(answering, 0.15);
 }

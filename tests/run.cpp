@@ -149,6 +149,13 @@ void setOutput(const Invocation &invocation, const Streams &streams)
 		close(fd);
 		break;
 	}
+	case Output::file: {
+		const int fd = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+			fail("stdout file");
+		close(fd);
+		break;
+	}
 	case Output::full:
 	case Output::fullUnbuffered: {
 		const int fd = open("/dev/full", O_WRONLY);
@@ -422,6 +429,10 @@ void collect(const Invocation &invocation, const std::string &folder, const Stre
 	if (invocation.to == Output::sizeLimit) {
 		const std::string file = readFile(folder + "/out");
 		outcome.out = file.size() >= filled() ? file.substr(filled()) : "(file too short) " + file;
+		std::filesystem::remove(folder + "/out");
+	}
+	if (invocation.to == Output::file) {
+		outcome.out = readFile(folder + "/out");
 		std::filesystem::remove(folder + "/out");
 	}
 	if (invocation.from == Input::file) {

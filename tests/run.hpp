@@ -31,6 +31,7 @@ enum class Output {
 	sizeLimit,       // a file whose size limit leaves room for the four prompts only
 	fullForAMoment,  // a pipe left non-blocking and full when the program starts, read from 2.5 s on
 	fullAndBlocking, // a blocking pipe, full when the program starts, read from 2.5 s on
+	file,            // the file "out" in the run's folder, made empty; Outcome::out holds it afterwards
 };
 enum class Error { pipe, readerGone, fullForAMoment };
 

@@ -900,7 +900,40 @@ INSTANTIATE_TEST_SUITE_P(
 	                                    return std::to_string(made.st_mode & 07777U);
                                     },
                             .trace = startAndStopTraced,
-                            .result = std::to_string(0644)}),
+                            .result = std::to_string(0644)},
+                // A link to where nothing is: nothing is made through it.
+                Destination{.name = "dangling_link_not_followed",
+                            .prepare =
+                                    [](const std::string &trace) {
+	                                    symlink((trace + ".target").c_str(), trace.c_str());
+	                                    return -1;
+                                    },
+                            .body =
+                                    [] {
+	                                    startAndStop();
+	                                    const char *trace = std::getenv("TOVRIK_SIM_TRACE");
+	                                    if (trace == nullptr)
+		                                    return std::string("no trace path");
+	                                    return std::string(
+	                                            std::filesystem::exists(std::string(trace) + ".target")
+	                                                    ? "made"
+	                                                    : "not made");
+                                    },
+                            .err = "tovrik-sim: TOVRIK_SIM_TRACE: cannot open PATH: No such file or "
+                                   "directory; no trace is written\n",
+                            .result = "not made"},
+                // /dev/null is no stream that trace lines could corrupt, even
+                // where it is standard input too.
+                Destination{.name = "null_device_taken_when_it_is_standard_input_too",
+                            .body =
+                                    [] {
+	                                    const int null = open("/dev/null", O_RDONLY);
+	                                    dup2(null, STDIN_FILENO);
+	                                    close(null);
+	                                    return startAndStop();
+                                    },
+                            .path = "/dev/null"},
+                Destination{.name = "empty_path_is_no_trace", .path = ""}),
         rowName);
 
 // With standard streams closed, the trace must not take their descriptors,
