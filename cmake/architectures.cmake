@@ -91,6 +91,18 @@ endfunction()
 
 # Run as a script (cmake -P cmake/architectures.cmake), prints every
 # target's preset, one a line: the presets that make a package.
+# In a toolchain file: sets the target_* fields of the row that
+# BACK_IR_TARGET names, and passes that key on to CMake's test builds; a
+# key of no row with a triplet for the system (linux or windows) stops the
+# configure.
+macro(toolchainTarget system)
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BACK_IR_TARGET)
+  architecture("${BACK_IR_TARGET}" target)
+  if(NOT target_${system}Triplet)
+    message(FATAL_ERROR "BACK_IR_TARGET: '${BACK_IR_TARGET}' is not a key of a ${system} target in cmake/architectures.cmake")
+  endif()
+endmacro()
+
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   foreach(row IN LISTS BACK_IR_ARCHITECTURES)
     string(REPLACE "|" ";" row "${row}")

@@ -666,7 +666,10 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 	ASSERT_FALSE(counts.empty()) << "standard output breaks off at: " << stopped;
 	for (std::size_t i = 0; i < counts.size(); ++i)
 		EXPECT_EQ(counts[i], i < 4 ? runs : 1) << pieces[i];
-	if (testedLibrary == Library::simulator) {
+	// Wine's appends from several processes to one file can overwrite each
+	// other (a run under it lost whole lines), which a Windows build cannot
+	// help: the trace is checked where the system appends.
+	if (testedLibrary == Library::simulator && !windowsProgram()) {
 		std::vector<std::string> lines;
 		for (int a = 1; a <= 4 * runs; ++a)
 			for (const std::string &line :

@@ -4,12 +4,8 @@
 # Debian's architecture and multiarch folder, and the qemu-user emulator
 # that runs its programs here. For example:
 #   cmake -DCMAKE_TOOLCHAIN_FILE=toolchains/linux-cross.cmake -DBACK_IR_TARGET=armhf ...
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BACK_IR_TARGET)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/architectures.cmake)
-architecture("${BACK_IR_TARGET}" target)
-if(NOT target_linuxTriplet)
-  message(FATAL_ERROR "BACK_IR_TARGET: '${BACK_IR_TARGET}' is not a key of a Linux target in cmake/architectures.cmake")
-endif()
+toolchainTarget(linux)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${target_processor})
 set(CMAKE_C_COMPILER ${target_linuxTriplet}-gcc)

@@ -3,12 +3,8 @@
 # its row of cmake/architectures.cmake gives the compilers' triplet and the
 # processor. For example:
 #   cmake -DCMAKE_TOOLCHAIN_FILE=toolchains/mingw-w64.cmake -DBACK_IR_TARGET=x86 ...
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BACK_IR_TARGET)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/architectures.cmake)
-architecture("${BACK_IR_TARGET}" target)
-if(NOT target_windowsTriplet)
-  message(FATAL_ERROR "BACK_IR_TARGET: '${BACK_IR_TARGET}' is not a key of a Windows target in cmake/architectures.cmake")
-endif()
+toolchainTarget(windows)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${target_processor})
 set(CMAKE_C_COMPILER ${target_windowsTriplet}-gcc-posix)
