@@ -27,7 +27,7 @@ enum class Preload : std::uint8_t {
 	none,
 	interrupter,     // a handler without SA_RESTART interrupts the program every 2 ms
 	firstWriteFails, // the first write to standard output fails with EIO
-	byteWrites,      // every write to standard output or error takes one byte
+	byteWrites,      // every write takes one byte
 };
 
 // A row names only what differs from these defaults: what the program is
@@ -148,6 +148,7 @@ std::vector<Row> rows()
 	         .trace = calls({1, 2, 3, 4})},
 	        refusedFirst("byte_order_mark_cut_short_by_a_line_end_keeps_next_line", "\xef\xbb",
 	                     rejected("'\\xef\\xbb'")),
+	        refusedFirst("byte_order_mark_first_byte_alone_keeps_next_line", "\xef", rejected("'\\xef'")),
 	        refusedFirst("byte_order_mark_cut_short_rejected",
 	                     "\xef\xbb"
 	                     "1",
@@ -340,13 +341,14 @@ std::vector<Row> rows()
 	         .status = 1,
 	         .trace = calls({1, 2, 3, 4}, {3}),
 	         .preload = Preload::firstWriteFails},
-	        // Output that takes a byte a write, as a slow device may: each
-	        // write goes on where the last stopped.
+	        // Output, the library's message and its trace taken a byte a
+	        // write, as a slow device may: each write goes on where the last
+	        // stopped.
 	        {.name = "output_taken_a_byte_a_write_loses_nothing",
-	         .given = {.input = "x\n1 2 3 4\n", .unreachable = "3"},
+	         .given = {.input = "x\n1 2 3 4\n", .unreachable = "3", .env = {"TOVRIK_SIM_LATENCY_US=abc"}},
 	         .out = retry0 + failure(3),
-	         .err = rejected("'x'"),
-	         .trace = calls({1, 2, 3, 4}, {3}),
+	         .err = rejected("'x'") + latencyMalformed,
+	         .trace = latencyNoted + calls({1, 2, 3, 4}, {3}),
 	         .preload = Preload::byteWrites},
 	        {.name = "reader_leaving_after_prompts_runs_through_then_fails",
 	         .given = {.input = "1 2 3 4\n", .unreachable = "all", .to = Output::readerLeaves},

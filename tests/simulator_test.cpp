@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -186,6 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                         Timed{.name = "unknown_address_fails_after_whole_time_out",
                               .latency = "0",
                               .address = 9,
+                              .timeout = 60000,
+                              .result = 1,
+                              .atLeastMs = 60,
+                              .belowMs = 300},
+                        // Nothing past the given list counts as given.
+                        Timed{.name = "address_zero_not_given_fails_after_whole_time_out",
+                              .latency = "0",
+                              .address = 0,
                               .timeout = 60000,
                               .result = 1,
                               .atLeastMs = 60,
@@ -806,6 +815,71 @@ Prepare holding(const char *text)
 	};
 }
 
+// 10000 lines traced, with a signal every 5 ms meanwhile if signalled:
+// whether that took less than 0.9 s.
+std::function<std::string()> manyLinesTimed(bool signalled)
+{
+	return [signalled] {
+		if (signalled)
+			signalEvery5Ms();
+		const auto start = std::chrono::steady_clock::now();
+		const std::array<std::int32_t, 1> robots{1};
+		startCommunication(robots.data(), 1);
+		for (int i = 0; i < 10000; ++i)
+			turnOnBackIR(1);
+		stopCommunication();
+		return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(900)
+		               ? std::string("within 0.9 s")
+		               : std::string("over 0.9 s");
+	};
+}
+
+const std::string stalledReader = "tovrik-sim: TOVRIK_SIM_TRACE: cannot write PATH: its reader has stopped "
+                                  "reading; the trace is incomplete\n";
+
+// How many descriptors the process has open.
+std::size_t openDescriptors()
+{
+	std::size_t count = 0;
+	for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+		(void)entry;
+		++count;
+	}
+	return count - 1; // less the iterator's own
+}
+
+// Starts and stops: whether the library then holds no more descriptors than
+// the trace's, of which there are traces (0 or 1).
+std::function<std::string()> descriptorsLeft(std::size_t traces)
+{
+	return [traces] {
+		const std::size_t before = openDescriptors();
+		startAndStop();
+		const std::size_t more = openDescriptors() - before;
+		return more == traces ? std::string("only the trace's left open")
+		                      : std::to_string(more) + " more open";
+	};
+}
+
+// With the given standard stream closed and no descriptor left above the
+// standard ones: starts and stops.
+std::function<std::string()> atTheDescriptorLimitWithout(int stream)
+{
+	return [stream] {
+		rlimit was{};
+		getrlimit(RLIMIT_NOFILE, &was);
+		const rlimit three{3, was.rlim_max};
+		close(stream);
+		setrlimit(RLIMIT_NOFILE, &three);
+		std::string result = startAndStop();
+		setrlimit(RLIMIT_NOFILE, &was);
+		return result;
+	};
+}
+
+const std::string tooManyFiles =
+        "tovrik-sim: TOVRIK_SIM_TRACE: cannot open PATH: Too many open files; no trace is written\n";
+
 // A FIFO with a reader that holds it open and never reads.
 int stalledFifo(const std::string &trace)
 {
@@ -823,7 +897,9 @@ INSTANTIATE_TEST_SUITE_P(
                 // this run's first line.
                 Destination{.name = "file_ending_in_a_cut_line_gets_a_line_end_first",
                             .prepare = holding("startCommunicati"),
-                            .trace = "startCommunicati\n" + startAndStopTraced},
+                            .body = descriptorsLeft(1),
+                            .trace = "startCommunicati\n" + startAndStopTraced,
+                            .result = "only the trace's left open"},
                 Destination{
                         .name = "fifo_without_reader_refused_at_once",
                         .prepare =
@@ -837,27 +913,22 @@ INSTANTIATE_TEST_SUITE_P(
                 // moment at most, once.
                 Destination{.name = "fifo_whose_reader_stalls_costs_one_short_wait",
                             .prepare = stalledFifo,
-                            .body =
-                                    [] {
-	                                    const auto start = std::chrono::steady_clock::now();
-	                                    const std::array<std::int32_t, 1> robots{1};
-	                                    startCommunication(robots.data(), 1);
-	                                    for (int i = 0; i < 10000; ++i)
-		                                    turnOnBackIR(1);
-	                                    stopCommunication();
-	                                    return std::chrono::steady_clock::now() - start <
-	                                                           std::chrono::milliseconds(900)
-	                                                   ? std::string("within 0.9 s")
-	                                                   : std::string("over 0.9 s");
-                                    },
-                            .err = "tovrik-sim: TOVRIK_SIM_TRACE: cannot write PATH: its reader has stopped "
-                                   "reading; the trace is incomplete\n",
+                            .body = manyLinesTimed(false),
+                            .err = stalledReader,
+                            .result = "within 0.9 s"},
+                // Signals that interrupt that wait do not make it endless.
+                Destination{.name = "fifo_whose_reader_stalls_while_signals_arrive_costs_one_short_wait",
+                            .prepare = stalledFifo,
+                            .body = manyLinesTimed(true),
+                            .err = stalledReader,
                             .result = "within 0.9 s"},
                 // Trace lines would land in the report or the dialogue.
-                Destination{.name = "standard_output_refused",
+                Destination{.name = "standard_output_refused_and_closed",
+                            .body = descriptorsLeft(0),
                             .err = "tovrik-sim: TOVRIK_SIM_TRACE: PATH is the program's standard output; no "
                                    "trace is written\n",
-                            .path = "/dev/stdout"},
+                            .path = "/dev/stdout",
+                            .result = "only the trace's left open"},
                 Destination{.name = "standard_input_refused",
                             .err = "tovrik-sim: TOVRIK_SIM_TRACE: PATH is the program's standard input; no "
                                    "trace is written\n",
@@ -873,20 +944,25 @@ INSTANTIATE_TEST_SUITE_P(
                 // the standard ones, the cause is named and the file that
                 // could not be used is not left behind.
                 Destination{.name = "descriptor_limit_named_and_no_file_left",
+                            .body = atTheDescriptorLimitWithout(STDOUT_FILENO),
+                            .err = tooManyFiles,
+                            .left = false},
+                // The same with standard input closed, whose descriptor the
+                // file takes first.
+                Destination{.name = "descriptor_limit_with_standard_input_closed_no_file_left",
+                            .body = atTheDescriptorLimitWithout(STDIN_FILENO),
+                            .err = tooManyFiles,
+                            .left = false},
+                // A line end is asked of the file through a descriptor of its
+                // own, which may be that of closed standard input.
+                Destination{.name = "file_ending_in_a_cut_line_with_standard_input_closed",
+                            .prepare = holding("startCommunicati"),
                             .body =
                                     [] {
-	                                    rlimit was{};
-	                                    getrlimit(RLIMIT_NOFILE, &was);
-	                                    const rlimit three{3, was.rlim_max};
-	                                    close(STDOUT_FILENO);
-	                                    setrlimit(RLIMIT_NOFILE, &three);
-	                                    std::string result = startAndStop();
-	                                    setrlimit(RLIMIT_NOFILE, &was);
-	                                    return result;
+	                                    close(STDIN_FILENO);
+	                                    return startAndStop();
                                     },
-                            .err = "tovrik-sim: TOVRIK_SIM_TRACE: cannot open PATH: Too many open files; no "
-                                   "trace is written\n",
-                            .left = false},
+                            .trace = "startCommunicati\n" + startAndStopTraced},
                 // The trace is created readable for all, as the umask allows.
                 Destination{.name = "file_created_with_the_umask_mode",
                             .body =
@@ -1069,6 +1145,70 @@ INSTANTIATE_TEST_SUITE_P(Writes, TraceLost,
                          testing::Values(Lost{"full_device", "/dev/full", "No space left on device"},
                                          Lost{"file_size_limit", nullptr, "File too large"}),
                          rowName);
+
+// Whether the trace ends in a cut line is asked once, not before every
+// line: 100000 lines to a file cost about what they cost to /dev/null,
+// where nothing is asked (asking before each line takes about five times
+// as long).
+TEST(Simulator, TraceAsksForACutLineOnceNotForEveryLine)
+{
+	const auto lines = [] {
+		const std::array<std::int32_t, 1> robots{1};
+		startCommunication(robots.data(), 1);
+		const auto start = std::chrono::steady_clock::now();
+		for (int i = 0; i < 100000; ++i)
+			turnOnBackIR(1);
+		const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+		                        std::chrono::steady_clock::now() - start)
+		                        .count();
+		stopCommunication();
+		return std::to_string(us);
+	};
+	// The shortest of three runs: a busy machine can make a run only longer.
+	const auto shortest = [&](const std::vector<std::pair<const char *, const char *>> &env) {
+		long best = LONG_MAX;
+		for (int i = 0; i < 3; ++i) {
+			const Seen seen = simulate(env, lines);
+			EXPECT_EQ(seen.err, "");
+			best = std::min(best, std::atol(seen.result.c_str()));
+		}
+		return best;
+	};
+	const long toNull = shortest({{"TOVRIK_SIM_TRACE", "/dev/null"}});
+	const long toFile = shortest({}); // the case's own trace file
+	EXPECT_LT(toFile, (3 * toNull) + 50000) << "/dev/null: " << toNull << " us";
+}
+
+// A line that the size limit cut is ended before the first line that can
+// be written again, once the limit is lifted: the lines after it are whole.
+TEST(Simulator, TraceLineCutByTheSizeLimitEndedOnceWritingWorksAgain)
+{
+	std::string path;
+	const Seen seen = simulate(
+	        {{"TOVRIK_SIM_LATENCY_US", "0"}},
+	        [] {
+		        std::signal(SIGXFSZ, SIG_IGN);
+		        const rlimit tight{sizeLimit + 10, RLIM_INFINITY};
+		        setrlimit(RLIMIT_FSIZE, &tight);
+		        const std::array<std::int32_t, 1> robots{1};
+		        startCommunication(robots.data(), 1);
+		        const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+		        setrlimit(RLIMIT_FSIZE, &none);
+		        turnOnBackIR(1);
+		        stopCommunication();
+		        return std::string();
+	        },
+	        [&](const std::string &trace) {
+		        path = trace;
+		        std::ofstream(trace) << filler;
+		        return -1;
+	        });
+	EXPECT_EQ(seen.status, 0);
+	EXPECT_EQ(seen.err, "tovrik-sim: TOVRIK_SIM_TRACE: cannot write '" + path +
+	                            "': File too large; the trace is incomplete\n");
+	// The filler ends mid-line too, so the first line starts with a line end.
+	EXPECT_EQ(seen.trace, filler + "\nstartComm\nturnOnBackIR(1)\nstopCommunication()\n");
+}
 
 } // namespace
 
