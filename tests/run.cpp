@@ -120,8 +120,13 @@ void setOutput(const Invocation &invocation, const Streams &streams)
 {
 	if (dup2(streams.err[1], STDERR_FILENO) < 0)
 		fail("dup2 stderr");
-	if (invocation.errorsTo == Error::fullForAMoment && !fillNonBlocking(STDERR_FILENO))
+	const bool errFull =
+	        invocation.errorsTo == Error::fullForAMoment || invocation.errorsTo == Error::fullAndBlocking;
+	if (errFull && !fillNonBlocking(STDERR_FILENO))
 		fail("full stderr");
+	if (invocation.errorsTo == Error::fullAndBlocking &&
+	    fcntl(STDERR_FILENO, F_SETFL, fcntl(STDERR_FILENO, F_GETFL) & ~O_NONBLOCK) < 0)
+		fail("full blocking stderr");
 	switch (invocation.to) {
 	case Output::pipe:
 	case Output::readerGone:
@@ -350,7 +355,8 @@ bool serve(const Invocation &invocation, const Clock &clock, Streams &streams, s
 	const bool unread = clock.ms() < fullForMs;
 	const bool outHeld = unread && (invocation.to == Output::fullForAMoment ||
 	                                invocation.to == Output::fullAndBlocking);
-	const bool errHeld = unread && invocation.errorsTo == Error::fullForAMoment;
+	const bool errHeld = unread && (invocation.errorsTo == Error::fullForAMoment ||
+	                                invocation.errorsTo == Error::fullAndBlocking);
 	pollfd fds[3] = {{ready > written ? inFd : -1, POLLOUT, 0},
 	                 {outHeld ? -1 : outFd, POLLIN, 0},
 	                 {errHeld ? -1 : errFd, POLLIN, 0}};
@@ -424,7 +430,7 @@ void collect(const Invocation &invocation, const std::string &folder, const Stre
 {
 	if (invocation.to == Output::fullForAMoment || invocation.to == Output::fullAndBlocking)
 		outcome.out = unfilled(outcome.out);
-	if (invocation.errorsTo == Error::fullForAMoment)
+	if (invocation.errorsTo == Error::fullForAMoment || invocation.errorsTo == Error::fullAndBlocking)
 		outcome.err = unfilled(outcome.err);
 	if (invocation.to == Output::sizeLimit) {
 		const std::string file = readFile(folder + "/out");

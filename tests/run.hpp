@@ -33,7 +33,12 @@ enum class Output {
 	fullAndBlocking, // a blocking pipe, full when the program starts, read from 2.5 s on
 	file,            // the file "out" in the run's folder, made empty; Outcome::out holds it afterwards
 };
-enum class Error { pipe, readerGone, fullForAMoment };
+enum class Error {
+	pipe,
+	readerGone,
+	fullForAMoment,  // as Output::fullForAMoment
+	fullAndBlocking, // as Output::fullAndBlocking
+};
 
 // The library that makes standard output unbuffered for stdbuf -o0.
 constexpr const char *stdbufLibrary = "/usr/libexec/coreutils/libstdbuf.so";

@@ -960,9 +960,10 @@ INSTANTIATE_TEST_SUITE_P(
                             .body =
                                     [] {
 	                                    close(STDIN_FILENO);
-	                                    return startAndStop();
+	                                    return descriptorsLeft(1)();
                                     },
-                            .trace = "startCommunicati\n" + startAndStopTraced},
+                            .trace = "startCommunicati\n" + startAndStopTraced,
+                            .result = "only the trace's left open"},
                 // The trace is created readable for all, as the umask allows.
                 Destination{.name = "file_created_with_the_umask_mode",
                             .body =
