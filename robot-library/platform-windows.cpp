@@ -140,22 +140,23 @@ Trace openTrace(const char *path, Why &why)
 namespace {
 
 // Whether the stream is open on the trace's file: the same volume and file
-// index. Wine tells neither for a file that a Unix shell redirected the
-// stream to, only its file ID, with the volume unknown (0): that ID then
-// decides.
+// index. For a file that a Unix shell redirected the stream to, Wine gives
+// no volume (0), and before Wine 10 no file index either, only a file ID:
+// the index or that ID then decides.
 bool sameFile(HANDLE trace, const BY_HANDLE_FILE_INFORMATION &traced, HANDLE stream)
 {
 	BY_HANDLE_FILE_INFORMATION info{};
 	if (GetFileInformationByHandle(stream, &info) != 0)
-		return info.dwVolumeSerialNumber == traced.dwVolumeSerialNumber &&
+		return (info.dwVolumeSerialNumber == traced.dwVolumeSerialNumber ||
+		        info.dwVolumeSerialNumber == 0) &&
 		       info.nFileIndexHigh == traced.nFileIndexHigh &&
 		       info.nFileIndexLow == traced.nFileIndexLow;
 	FILE_ID_INFO traceId{};
 	FILE_ID_INFO streamId{};
 	return GetFileInformationByHandleEx(trace, FileIdInfo, &traceId, sizeof traceId) != 0 &&
 	       GetFileInformationByHandleEx(stream, FileIdInfo, &streamId, sizeof streamId) != 0 &&
-	       (streamId.VolumeSerialNumber == 0 ||
-	        streamId.VolumeSerialNumber == traceId.VolumeSerialNumber) &&
+	       (streamId.VolumeSerialNumber == traceId.VolumeSerialNumber ||
+	        streamId.VolumeSerialNumber == 0) &&
 	       std::memcmp(&streamId.FileId, &traceId.FileId, sizeof traceId.FileId) == 0;
 }
 
