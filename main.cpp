@@ -242,9 +242,9 @@ int nextByte(Reader &reader)
 
 // A token as it is read: its first bytes, for the message that refuses it
 // (quoteLength, and 3 more for a character that starts before the cut), its
-// length, and its value, accumulated digit by digit. The
-// value saturates, so that a token of any length costs a fixed amount of
-// memory and never overflows.
+// length, and its value, accumulated digit by digit. The value saturates,
+// so that a token of any length costs a fixed amount of memory and never
+// overflows.
 struct Token {
 	std::array<char, quoteLength + 3> kept{};
 	std::size_t length = 0;
