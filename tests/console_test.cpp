@@ -436,6 +436,24 @@ TEST(WindowsConsole, OwnWindowHoldsUntilAFreshEnter)
 	EXPECT_EQ(endedWithin(console, 30), 0) << "Enter did not close the window: " << console.screen;
 }
 
+// A trace named as the console (CONOUT$) puts none of its lines into the
+// dialogue, and the simulator names it. (Under Wine the console opened for
+// appending only refuses the writes: "Access denied".)
+TEST(WindowsConsole, TraceToTheConsoleKeepsItsLinesOutOfTheDialogue)
+{
+	WineConsole console = startUnderWine(libraryEnv("CONOUT$", ""));
+	if (!console.skipped.empty())
+		GTEST_SKIP() << console.skipped;
+	ASSERT_TRUE(prompted(console)) << console.screen;
+	ASSERT_TRUE(type(console.master, "1 2 3 4\r"));
+	EXPECT_TRUE(shown(console, holdLine, 60)) << console.screen;
+	EXPECT_NE(console.screen.find("tovrik-sim: TOVRIK_SIM_TRACE: "), std::string::npos) << console.screen;
+	EXPECT_NE(console.screen.find("'CONOUT$'"), std::string::npos) << console.screen;
+	EXPECT_EQ(console.screen.find("startCommunication("), std::string::npos) << console.screen;
+	ASSERT_TRUE(type(console.master, "\r"));
+	EXPECT_EQ(endedWithin(console, 30), 0) << console.screen;
+}
+
 // The simulator's messages reach a console as text, whatever its code page.
 TEST(WindowsConsole, NonAsciiMessageShownAsWritten)
 {
