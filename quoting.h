@@ -59,15 +59,19 @@ inline std::size_t shownCharacter(const unsigned char *text, std::size_t left)
 	const unsigned c = text[0];
 	std::size_t size = 0;
 	unsigned long code = 0;
+	unsigned long least = 0; // the first character that needs this many bytes
 	if (c >= 0xc2 && c <= 0xdf) {
 		size = 2;
 		code = c & 0x1fU;
+		least = 0x80;
 	} else if (c >= 0xe0 && c <= 0xef) {
 		size = 3;
 		code = c & 0x0fU;
+		least = 0x800;
 	} else if (c >= 0xf0 && c <= 0xf4) {
 		size = 4;
 		code = c & 0x07U;
+		least = 0x10000;
 	}
 	if (size == 0 || size > left)
 		return 0;
@@ -76,7 +80,6 @@ inline std::size_t shownCharacter(const unsigned char *text, std::size_t left)
 			return 0;
 		code = (code << 6U) | (text[i] & 0x3fU);
 	}
-	const unsigned long least = size == 2 ? 0x80 : size == 3 ? 0x800 : 0x10000;
 	if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || hidden(code))
 		return 0;
 	return size;

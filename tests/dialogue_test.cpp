@@ -476,6 +476,22 @@ std::vector<Row> rows()
 	};
 }
 
+// The setting that preloads the fixture library.
+const char *preloaded(Preload preload)
+{
+	switch (preload) {
+	case Preload::interrupter:
+		return "LD_PRELOAD=libinterrupter.so";
+	case Preload::firstWriteFails:
+		return "LD_PRELOAD=libfirst-write-fails.so";
+	case Preload::byteWrites:
+		return "LD_PRELOAD=libbyte-writes.so";
+	case Preload::none:
+		break;
+	}
+	return "";
+}
+
 class Dialogue : public testing::TestWithParam<Row> {};
 
 TEST_P(Dialogue, Matches)
@@ -496,12 +512,9 @@ TEST_P(Dialogue, Matches)
 		GTEST_SKIP() << stdbufLibrary << " (coreutils) is missing";
 	Invocation invocation = row.given;
 	if (row.preload != Preload::none)
-		invocation.env.insert(
-		        invocation.env.end(),
-		        {row.preload == Preload::interrupter  ? "LD_PRELOAD=libinterrupter.so"
-		         : row.preload == Preload::byteWrites ? "LD_PRELOAD=libbyte-writes.so"
-		                                              : "LD_PRELOAD=libfirst-write-fails.so",
-		         "LD_LIBRARY_PATH=" FIXTURE_DIR, "ASAN_OPTIONS=verify_asan_link_order=0"});
+		invocation.env.insert(invocation.env.end(),
+		                      {preloaded(row.preload), "LD_LIBRARY_PATH=" FIXTURE_DIR,
+		                       "ASAN_OPTIONS=verify_asan_link_order=0"});
 	const Outcome outcome = run(invocation);
 	SCOPED_TRACE(outcome.describe());
 	EXPECT_EQ(outcome.out, row.out);
@@ -639,7 +652,7 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 		ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
 		std::string entries;
 		std::string offline;
-		for (int a = 4 * i + 1; a <= 4 * i + 4; ++a) {
+		for (int a = (4 * i) + 1; a <= (4 * i) + 4; ++a) {
 			entries += std::to_string(a) + " ";
 			offline += (offline.empty() ? "" : ",") + std::to_string(a);
 		}
@@ -687,9 +700,9 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 			      "waitForUpdate(" + std::to_string(a) + ", 100000) -> 1"})
 				lines.push_back(line + "\n");
 		for (int i = 0; i < runs; ++i)
-			lines.push_back("startCommunication([" + std::to_string(4 * i + 1) + ", " +
-			                std::to_string(4 * i + 2) + ", " + std::to_string(4 * i + 3) + ", " +
-			                std::to_string(4 * i + 4) + "], 4)\n");
+			lines.push_back("startCommunication([" + std::to_string((4 * i) + 1) + ", " +
+			                std::to_string((4 * i) + 2) + ", " + std::to_string((4 * i) + 3) +
+			                ", " + std::to_string((4 * i) + 4) + "], 4)\n");
 		lines.push_back("stopCommunication()\n");
 		const std::vector<int> traced = cutInto(readFile(folder + "/trace"), lines, stopped);
 		ASSERT_FALSE(traced.empty()) << "the trace breaks off at: " << stopped;

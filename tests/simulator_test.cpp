@@ -1005,7 +1005,8 @@ INSTANTIATE_TEST_SUITE_P(
                             .body =
                                     [] {
 	                                    const int null = open("/dev/null", O_RDONLY);
-	                                    dup2(null, STDIN_FILENO);
+	                                    if (null < 0 || dup2(null, STDIN_FILENO) < 0)
+		                                    return std::string("no /dev/null");
 	                                    close(null);
 	                                    return startAndStop();
                                     },
