@@ -30,15 +30,21 @@ endif()
 
 # The hardening flags of Debian's dpkg-buildflags, for the utility and the
 # simulator alike: a stack protector, checked string and format functions
-# (in the optimised configurations, as they need), position-independent code, and
-# relocations read-only after immediate binding.
+# (in the optimised configurations, as they need), position-independent code,
+# relocations read-only after immediate binding, and the architecture's own
+# (stack clash and control-flow protection, from its row of
+# cmake/architectures.cmake). Windows builds get none of the compile flags:
+# MinGW's stack protector and checked functions come from libssp, which would
+# make back-ir.exe import ADVAPI32.dll; its linker marks the programs for
+# address-space randomisation and no-execute data by default.
 add_library(back-ir-hardened INTERFACE)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
 check_pie_supported()
 if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  separate_arguments(architectureHardening UNIX_COMMAND "${build_hardening}")
   target_compile_options(back-ir-hardened INTERFACE
-    -fstack-protector-strong -Wformat -Werror=format-security
+    -fstack-protector-strong -Wformat -Werror=format-security ${architectureHardening}
     $<$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>:-D_FORTIFY_SOURCE=2>)
   target_link_options(back-ir-hardened INTERFACE LINKER:-z,relro LINKER:-z,now)
 endif()

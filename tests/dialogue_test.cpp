@@ -437,6 +437,12 @@ std::vector<Row> rows()
 	         .out = allPrompts,
 	         .trace =
 	                 (testedLibrary == Library::simulator ? "old li\n" : "old li") + calls({1, 2, 3, 4})},
+	        // A trace that its user may write but not read (a log shared with
+	        // a group, say) is taken to end a line: no empty line is added.
+	        {.name = "trace_that_cannot_be_read_back_gets_no_empty_line",
+	         .given = {.input = "1 2 3 4\n", .traceBefore = "old line\n", .traceWriteOnly = true},
+	         .out = allPrompts,
+	         .trace = "old line\n" + calls({1, 2, 3, 4})},
 	        // A trace that cannot be written is named once, with the system's
 	        // reason, and the run goes on.
 	        {.name = "trace_on_a_full_device_reported_once",
@@ -506,6 +512,8 @@ TEST_P(Dialogue, Matches)
 		GTEST_SKIP() << "under BACK_IR_WRAPPER: the preloaded library is for this machine, and "
 		                "valgrind or qemu restarts an interrupted call itself, so no EINTR reaches "
 		                "the program";
+	if (row.given.traceWriteOnly && geteuid() == 0)
+		GTEST_SKIP() << "as root every file can be read";
 	if (row.given.to == Output::fullUnbuffered && otherBuild())
 		GTEST_SKIP() << "stdbuf's library is built for this machine, not for the tested program";
 	if (row.given.to == Output::fullUnbuffered && !std::filesystem::exists(stdbufLibrary))

@@ -16,7 +16,7 @@
 set -eu
 build=$1 mode=$2 private=$3 libraryFolder=${4:-}
 tools="cpack dpkg dpkg-deb dpkg-query dpkg-shlibdeps file"
-[ "$mode" = checks ] && tools="$tools lintian hardening-check"
+[ "$mode" = checks ] && tools="$tools lintian hardening-check dpkg-buildflags"
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
 # shellcheck disable=SC2086
@@ -32,6 +32,22 @@ mkdir "$work/root" "$work/elsewhere"
 dpkg-deb -x "$deb" "$work/root"
 
 if [ "$mode" = checks ]; then
+	# Every hardening flag that this release's dpkg-buildflags gives for the
+	# package's architecture is on the compile line of back-ir's main.cpp
+	# (the link flags are hardening-check's to see in the binaries).
+	commands=$build/compile_commands.json
+	[ -f "$commands" ] || fail "$commands is missing, so the compile flags cannot be compared"
+	line=$(grep -E '"command": .*[/ ]main\.cpp' "$commands" | grep -v recorder | head -n 1)
+	for flag in $(DEB_HOST_ARCH=${ARCHITECTURE:-$(dpkg --print-architecture)} dpkg-buildflags --get CPPFLAGS;
+		DEB_HOST_ARCH=${ARCHITECTURE:-$(dpkg --print-architecture)} dpkg-buildflags --get CXXFLAGS); do
+		case $flag in
+		-fstack-* | -fcf-* | -mbranch-* | -D_FORTIFY_SOURCE=* | -Wformat* | -Werror=format*)
+			case " $line " in
+			*" $flag "*) ;;
+			*) fail "dpkg-buildflags gives $flag, which back-ir's compile line lacks: $line" ;;
+			esac ;;
+		esac
+	done
 	# --pedantic shows the information tags as well; only the hardening
 	# ones count, beside every error and warning.
 	tags=$(TMPDIR=$work lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)

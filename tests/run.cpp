@@ -115,14 +115,22 @@ void setInput(const Invocation &invocation, const std::string &folder, const Str
 	}
 }
 
+// Whether the stream starts full and its reader holds off for a moment.
+bool heldFull(Output to)
+{
+	return to == Output::fullForAMoment || to == Output::fullAndBlocking;
+}
+bool heldFull(Error to)
+{
+	return to == Error::fullForAMoment || to == Error::fullAndBlocking;
+}
+
 // In the child: standard output and standard error as the invocation says.
 void setOutput(const Invocation &invocation, const Streams &streams)
 {
 	if (dup2(streams.err[1], STDERR_FILENO) < 0)
 		fail("dup2 stderr");
-	const bool errFull =
-	        invocation.errorsTo == Error::fullForAMoment || invocation.errorsTo == Error::fullAndBlocking;
-	if (errFull && !fillNonBlocking(STDERR_FILENO))
+	if (heldFull(invocation.errorsTo) && !fillNonBlocking(STDERR_FILENO))
 		fail("full stderr");
 	if (invocation.errorsTo == Error::fullAndBlocking &&
 	    fcntl(STDERR_FILENO, F_SETFL, fcntl(STDERR_FILENO, F_GETFL) & ~O_NONBLOCK) < 0)
@@ -218,9 +226,11 @@ std::string prepareFolder(const Invocation &invocation)
 	std::string folder = freshFolder("back-ir-test");
 	if (folder.empty())
 		return folder;
+	const std::string trace = folder + "/" + invocation.traceName;
 	if (!invocation.traceBefore.empty())
-		std::ofstream(folder + "/" + invocation.traceName, std::ios::binary)
-		        << invocation.traceBefore;
+		std::ofstream(trace, std::ios::binary) << invocation.traceBefore;
+	if (invocation.traceWriteOnly)
+		std::filesystem::permissions(trace, std::filesystem::perms::owner_write);
 	if (invocation.from == Input::file)
 		std::ofstream(folder + "/input", std::ios::binary) << invocation.input;
 	return folder;
@@ -353,10 +363,8 @@ bool serve(const Invocation &invocation, const Clock &clock, Streams &streams, s
 	int &errFd = streams.err[0];
 	const std::size_t ready = released(invocation, clock, outcome.out);
 	const bool unread = clock.ms() < fullForMs;
-	const bool outHeld = unread && (invocation.to == Output::fullForAMoment ||
-	                                invocation.to == Output::fullAndBlocking);
-	const bool errHeld = unread && (invocation.errorsTo == Error::fullForAMoment ||
-	                                invocation.errorsTo == Error::fullAndBlocking);
+	const bool outHeld = unread && heldFull(invocation.to);
+	const bool errHeld = unread && heldFull(invocation.errorsTo);
 	pollfd fds[3] = {{ready > written ? inFd : -1, POLLOUT, 0},
 	                 {outHeld ? -1 : outFd, POLLIN, 0},
 	                 {errHeld ? -1 : errFd, POLLIN, 0}};
@@ -428,9 +436,9 @@ void reap(pid_t pid, bool finished, const Clock &clock, Outcome &outcome)
 void collect(const Invocation &invocation, const std::string &folder, const Streams &streams,
              Outcome &outcome)
 {
-	if (invocation.to == Output::fullForAMoment || invocation.to == Output::fullAndBlocking)
+	if (heldFull(invocation.to))
 		outcome.out = unfilled(outcome.out);
-	if (invocation.errorsTo == Error::fullForAMoment || invocation.errorsTo == Error::fullAndBlocking)
+	if (heldFull(invocation.errorsTo))
 		outcome.err = unfilled(outcome.err);
 	if (invocation.to == Output::sizeLimit) {
 		const std::string file = readFile(folder + "/out");
@@ -449,6 +457,9 @@ void collect(const Invocation &invocation, const std::string &folder, const Stre
 	}
 	const std::string trace = folder + "/" + invocation.traceName;
 	outcome.traced = std::filesystem::exists(trace);
+	if (invocation.traceWriteOnly)
+		std::filesystem::permissions(trace, std::filesystem::perms::owner_read,
+		                             std::filesystem::perm_options::add);
 	outcome.trace = readFile(trace);
 	for (const auto &entry : std::filesystem::directory_iterator(folder))
 		outcome.files.push_back(entry.path().filename().string());

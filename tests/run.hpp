@@ -64,6 +64,7 @@ struct Invocation {
 	int interruptSignal = SIGINT;
 	std::string traceName = "trace"; // the trace's file name in the run's folder
 	std::string traceBefore{};       // what the trace file holds before the run; empty: there is none
+	bool traceWriteOnly = false;     // the trace file is its owner's to write, not to read (0200)
 };
 
 // BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Checks the import and export tables of the Windows build: back-ir.exe
-# imports the robot library and the C runtime (and KERNEL32, which every
-# program does) and loads nothing by hand; the simulator's DLL imports the
-# same but the robot library, and exports exactly the four operations.
+# Checks the import and export tables and the security marks of the
+# Windows build: back-ir.exe imports the robot library and the C runtime
+# (and KERNEL32, which every program does) and loads nothing by hand; the
+# simulator's DLL imports the same but the robot library, and exports
+# exactly the four operations; both are marked for address-space
+# randomisation and no-execute data.
 # usage: [OBJECT=MAIN.OBJ] linkage.sh OBJDUMP BACK-IR.EXE [SIMULATOR.DLL]
 set -u
 objdump=$1 program=$2 library=${3:-}
@@ -20,6 +22,14 @@ if "$objdump" -f "$program" | grep -q 'pei-i386'; then
 else
 	"$objdump" -p "$program" | grep -qE 'LoadLibrary|GetProcAddress' && fail "$program loads libraries by hand"
 fi
+# Address-space randomisation and no-execute data, as MinGW's linker marks
+# them by default; high-entropy randomisation too in a 64-bit program.
+marks() { "$objdump" -p "$1" | sed -n '/^DllCharacteristics/,/^[A-Z]/s/^[[:space:]]\{2,\}\([A-Z_]*\)$/\1/p' | sort | tr '\n' ' '; }
+for file in "$program" ${library:+"$library"}; do
+	wanted="DYNAMIC_BASE NX_COMPAT "
+	"$objdump" -f "$file" | grep -q 'pei-x86-64' && wanted="DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT "
+	[ "$(marks "$file")" = "$wanted" ] || fail "$file is marked: $(marks "$file"), not: $wanted"
+done
 if [ -n "$library" ]; then
 	[ "$(imports "$library")" = "kernel32.dll msvcrt.dll " ] || fail "$library imports: $(imports "$library")"
 	# Each row of the table ends with its name (binutils 2.44 puts the
