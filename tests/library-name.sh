@@ -31,19 +31,12 @@ libpc-side-tovrik-library.so*) ;;
 *) gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" | sed -e 's/\\[:%]//g' -e 's/\\-/-/g' |
 	grep -q libpc-side-tovrik-library && fail "the man page names libpc-side-tovrik-library" ;;
 esac
-# The package, where the tools that make it are here.
-missing=
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
-	command -v "$tool" >/dev/null || missing="$missing $tool"
-done
-if [ -z "$missing" ]; then
-	(cd "$build/back-ir" && cpack -B packages) >"$build/log" 2>&1 || fail "cpack: $(cat "$build/log")"
-	dpkg-deb -x "$build"/back-ir/packages/*.deb "$build/root"
-	[ "$(robotLibrary "$build/root/usr/bin/back-ir")" = "$name" ] ||
-		fail "the packaged back-ir needs '$(robotLibrary "$build/root/usr/bin/back-ir")'"
-	packaged=", in the package too"
-else
-	packaged=" (the package is not checked:$missing missing)"
-fi
+# The package: with a tool that makes it missing, everything above was
+# checked, and the test is skipped, naming the tool, rather than passed.
+requireTools library-name cpack dpkg-deb dpkg-shlibdeps file
+(cd "$build/back-ir" && cpack -B packages) >"$build/log" 2>&1 || fail "cpack: $(cat "$build/log")"
+dpkg-deb -x "$build"/back-ir/packages/*.deb "$build/root"
+[ "$(robotLibrary "$build/root/usr/bin/back-ir")" = "$name" ] ||
+	fail "the packaged back-ir needs '$(robotLibrary "$build/root/usr/bin/back-ir")'"
 rm -rf "$build"
-echo "library-name: back-ir records $name by its file name, the man page names it${packaged:-}, and back-ir runs against it"
+echo "library-name: back-ir records $name by its file name, the man page names it, in the package too, and back-ir runs against it"
