@@ -416,6 +416,16 @@ std::vector<Row> rows()
 	         .out = "",
 	         .status = 1,
 	         .trace = calls({1, 2, 3, 4}, {3})},
+	        // A robot that answers later than the time-out is reported as one
+	        // that never answers.
+	        {.name = "latency_past_the_time_out_reports_every_robot",
+	         .given = {.input = "1 2 3 4\n", .env = {"TOVRIK_SIM_LATENCY_US=100001"}},
+	         .out = allPrompts + (testedLibrary == Library::simulator
+	                                      ? failure(1) + failure(2) + failure(3) + failure(4)
+	                                      : ""),
+	         .trace = calls({1, 2, 3, 4}, testedLibrary == Library::simulator
+	                                              ? std::vector<std::int32_t>{1, 2, 3, 4}
+	                                              : std::vector<std::int32_t>{})},
 	        // The library's trace is appended to, on every system.
 	        {.name = "trace_appended_to_what_it_held",
 	         .given = {.input = "1 2 3 4\n", .traceBefore = "old line\n"},
@@ -442,7 +452,8 @@ std::vector<Row> rows()
 	        {.name = "trace_that_cannot_be_read_back_gets_no_empty_line",
 	         .given = {.input = "1 2 3 4\n", .traceBefore = "old line\n", .traceWriteOnly = true},
 	         .out = allPrompts,
-	         .trace = "old line\n" + calls({1, 2, 3, 4})},
+	         .trace = "old line\n" + calls({1, 2, 3, 4}),
+	         .underWine = "Wine opens a file for appending only if its user may read it too"},
 	        // A trace that cannot be written is named once, with the system's
 	        // reason, and the run goes on.
 	        {.name = "trace_on_a_full_device_reported_once",

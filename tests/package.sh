@@ -37,7 +37,8 @@ if [ "$mode" = checks ]; then
 	# (the link flags are hardening-check's to see in the binaries).
 	commands=$build/compile_commands.json
 	[ -f "$commands" ] || fail "$commands is missing, so the compile flags cannot be compared"
-	line=$(grep -E '"command": .*[/ ]main\.cpp' "$commands" | grep -v recorder | head -n 1)
+	line=$(grep -E '"command": .*/main\.cpp(\\")?",?$' "$commands" | head -n 1)
+	[ -n "$line" ] || fail "$commands holds no compile line of main.cpp"
 	for flag in $(DEB_HOST_ARCH=${ARCHITECTURE:-$(dpkg --print-architecture)} dpkg-buildflags --get CPPFLAGS;
 		DEB_HOST_ARCH=${ARCHITECTURE:-$(dpkg --print-architecture)} dpkg-buildflags --get CXXFLAGS); do
 		case $flag in
