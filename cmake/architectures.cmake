@@ -4,13 +4,14 @@
 #   key|name|processor|Linux preset|Windows preset|ELF machine|PE machine|
 #   Linux triplet|Debian architecture|multiarch folder|qemu-user|Windows triplet|
 #   hardening
-# The name is what messages call it; "-" where there is none. The hardening
-# flags are those that Debian's dpkg-buildflags adds for the architecture on
-# a Linux build beyond the ones every target gets (cmake/flags.cmake). The triplets
+# The name is what messages call it; "-" where there is none. The triplets
 # name Debian's cross compilers (TRIPLET-gcc, and TRIPLET-gcc-posix for
-# MinGW-w64). Both 32-bit ARM rows share ELF machine 40: the flags tell hard
-# from soft float. Adding a target is a row here and a preset that names its
-# key (CMakePresets.json); CI runs every workflow preset.
+# MinGW-w64). The hardening flags are those that Debian's dpkg-buildflags
+# gives a Linux build of the architecture beyond the ones that every target
+# gets (cmake/flags.cmake). Both 32-bit ARM rows share ELF machine 40: the
+# flags tell hard from soft float. Adding a target is a row here and a
+# preset that names its key (CMakePresets.json); CI runs every workflow
+# preset.
 set(BACK_IR_ARCHITECTURES
   "x86-64|64-bit x86-64|x86_64|release|windows|62|0x8664|x86_64-linux-gnu|amd64|x86_64-linux-gnu|qemu-x86_64|x86_64-w64-mingw32|-fstack-clash-protection -fcf-protection"
   "x86|32-bit x86|i686|linux-i386|windows-x86|3|0x14c|i686-linux-gnu|i386|i386-linux-gnu|qemu-i386|i686-w64-mingw32|-"

@@ -64,6 +64,11 @@ std::vector<Row> rows()
 	                : "";
 	const std::string latencyMessage = "TOVRIK_SIM_LATENCY_US: 'abc' is not a number of microseconds "
 	                                   "from 0 to 2147483647; using 1000\n";
+	const std::string utf8Latency = std::string("TOVRIK_SIM_LATENCY_US: ") +
+	                                (windowsProgram() ? "'Pr\\xc3\\xbcf'"
+	                                                  : "'Pr\xc3\xbc"
+	                                                    "f'") +
+	                                " is not a number of microseconds from 0 to 2147483647; using 1000\n";
 	const std::string latencyMalformed =
 	        testedLibrary == Library::simulator ? "tovrik-sim: " + latencyMessage : "";
 	const std::string latencyNoted =
@@ -390,6 +395,18 @@ std::vector<Row> rows()
 	         .err = rejected("'x'"),
 	         .trace = calls({1, 2, 3, 4}, {3}),
 	         .cpuBelow = 0.5},
+	        // UTF-8 text in a library message is shown as text only where the
+	        // output takes it: in a UTF-8 locale, and on Windows at a console,
+	        // not to this pipe or the trace.
+	        {.name = "library_message_utf8_value_in_a_utf8_locale_escaped_on_windows_to_a_pipe",
+	         .given = {.input = "1 2 3 4\n",
+	                   .env = {"TOVRIK_SIM_LATENCY_US=Pr\xc3\xbc"
+	                           "f",
+	                           "LANG=C.UTF-8"}},
+	         .out = allPrompts,
+	         .err = testedLibrary == Library::simulator ? "tovrik-sim: " + utf8Latency : "",
+	         .trace = (testedLibrary == Library::simulator ? "error: " + utf8Latency : "") +
+	                  calls({1, 2, 3, 4})},
 	        // The library's own message waits for a full standard error too.
 	        {.name = "library_message_to_error_output_full_for_a_moment_whole_once",
 	         .given = {.input = "1 2 3 4\n",

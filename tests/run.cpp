@@ -229,8 +229,9 @@ std::string prepareFolder(const Invocation &invocation)
 	const std::string trace = folder + "/" + invocation.traceName;
 	if (!invocation.traceBefore.empty())
 		std::ofstream(trace, std::ios::binary) << invocation.traceBefore;
+	std::error_code ignored;
 	if (invocation.traceWriteOnly)
-		std::filesystem::permissions(trace, std::filesystem::perms::owner_write);
+		std::filesystem::permissions(trace, std::filesystem::perms::owner_write, ignored);
 	if (invocation.from == Input::file)
 		std::ofstream(folder + "/input", std::ios::binary) << invocation.input;
 	return folder;
@@ -457,14 +458,14 @@ void collect(const Invocation &invocation, const std::string &folder, const Stre
 	}
 	const std::string trace = folder + "/" + invocation.traceName;
 	outcome.traced = std::filesystem::exists(trace);
+	std::error_code ignored;
 	if (invocation.traceWriteOnly)
 		std::filesystem::permissions(trace, std::filesystem::perms::owner_read,
-		                             std::filesystem::perm_options::add);
+		                             std::filesystem::perm_options::add, ignored);
 	outcome.trace = readFile(trace);
 	for (const auto &entry : std::filesystem::directory_iterator(folder))
 		outcome.files.push_back(entry.path().filename().string());
 	std::sort(outcome.files.begin(), outcome.files.end());
-	std::error_code ignored;
 	std::filesystem::remove_all(folder, ignored);
 }
 
