@@ -1,7 +1,7 @@
 #!/bin/sh
-# Makes the ZIP, checks what it holds, unpacks it into an empty folder and
-# runs the unpacked back-ir.exe there under Wine: it must find the
-# simulator's DLL beside it.
+# Makes the ZIP, checks the version in its name and what it holds, unpacks
+# it into an empty folder and runs the unpacked back-ir.exe there under Wine:
+# it must find the simulator's DLL beside it.
 # usage: WINE=LOADER WINEARCH=win64|win32 zip.sh BUILD PREFIX
 set -eu
 case $WINEARCH in
@@ -21,6 +21,12 @@ set -- "$work"/back-ir-*-win*.zip
 [ -f "$1" ] || fail "no back-ir-VERSION-win64.zip or -win32.zip: $(ls "$work")"
 zip=$1
 name=$(basename "$zip" .zip)
+# The version in its name is the newest release's in NEWS.
+newest=$(sed -n '1s/^back-ir \([^ ]*\) .*/\1/p' "$(dirname "$0")/../../NEWS")
+case $name in
+back-ir-"$newest"-win32 | back-ir-"$newest"-win64) ;;
+*) fail "$name.zip does not carry NEWS's newest release, $newest" ;;
+esac
 mkdir "$work/empty"
 cd "$work/empty"
 cmake -E tar xf "$zip"
