@@ -750,7 +750,10 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 
 // Non-blocking input from a writer that stays open after the entries: the
 // run goes on as soon as the fourth is in, not when the input ends, and the
-// second that the program waits for it costs no processor time.
+// second that the program waits for it costs no processor time. The input
+// ends only when the run does, so a run that waited for its end would reach
+// the runner's 30 s limit; the upper bound leaves room for a loaded
+// machine under valgrind (5.5 s measured on 2 cores).
 TEST(Input, NonBlockingFromAWriterHeldOpenIsWaitedForWithoutSpinning)
 {
 	Invocation invocation;
@@ -762,7 +765,7 @@ TEST(Input, NonBlockingFromAWriterHeldOpenIsWaitedForWithoutSpinning)
 	EXPECT_EQ(outcome.out, allPrompts);
 	EXPECT_EQ(outcome.trace, calls({1, 2, 3, 4}));
 	EXPECT_GE(outcome.seconds, 1.0);
-	EXPECT_LT(outcome.seconds, 5.0);
+	EXPECT_LT(outcome.seconds, 20.0);
 	if (!wrapped()) {
 		EXPECT_LT(outcome.cpuSeconds, 0.2) << "the wait for input spins";
 	}
