@@ -39,8 +39,8 @@ if [ "$mode" = checks ]; then
 	[ -f "$commands" ] || fail "$commands is missing, so the compile flags cannot be compared"
 	line=$(grep -E '"command": .*/main\.cpp(\\")?",?$' "$commands" | head -n 1)
 	[ -n "$line" ] || fail "$commands holds no compile line of main.cpp"
-	for flag in $(DEB_HOST_ARCH=${ARCHITECTURE:-$(dpkg --print-architecture)} dpkg-buildflags --get CPPFLAGS;
-		DEB_HOST_ARCH=${ARCHITECTURE:-$(dpkg --print-architecture)} dpkg-buildflags --get CXXFLAGS); do
+	hostArch=${ARCHITECTURE:-$(dpkg --print-architecture)}
+	for flag in $(DEB_HOST_ARCH=$hostArch dpkg-buildflags --get CPPFLAGS; DEB_HOST_ARCH=$hostArch dpkg-buildflags --get CXXFLAGS); do
 		case $flag in
 		-fstack-* | -fcf-* | -mbranch-* | -D_FORTIFY_SOURCE=* | -Wformat* | -Werror=format*)
 			case " $line " in
