@@ -1,7 +1,10 @@
 #!/bin/sh
-# Builds the fuzz target (clang, libFuzzer, ASan, UBSan) and runs it for the
-# given number of seconds from the seed corpus; exits non-zero on a finding,
-# which is left in build/fuzz/findings/.
+# Builds the fuzz target (clang, libFuzzer, ASan, UBSan), runs every input of
+# the seed corpus, then fuzzes from there for the given number of seconds;
+# exits non-zero on a finding, which is left in build/fuzz/findings/. The
+# seeds named reached-* are what longer runs found, one input for each
+# branch that no other seed reaches, so that a short run starts where a
+# long one ended.
 # usage: tests/fuzz/run.sh [SECONDS]
 set -eu
 seconds=${1:-60}
