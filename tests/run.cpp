@@ -580,11 +580,32 @@ std::string program()
 std::vector<std::string> command()
 {
 	std::vector<std::string> args;
-	if (const char *wrapper = std::getenv("BACK_IR_WRAPPER"); wrapper != nullptr) {
-		std::istringstream words(wrapper);
-		for (std::string word; words >> word;)
-			args.push_back(word);
+	const char *wrapper = std::getenv("BACK_IR_WRAPPER");
+	// Its words as sh splits a command line that has no expansions: at
+	// blanks, except inside single quotes or after a backslash, so that a
+	// word may hold a path with blanks or quotes.
+	std::string word;
+	bool inWord = false;
+	bool quoted = false;
+	for (const char *c = wrapper != nullptr ? wrapper : ""; *c != '\0'; ++c) {
+		if (quoted && *c != '\'')
+			word += *c;
+		else if (*c == '\'')
+			quoted = !quoted;
+		else if (*c == '\\' && c[1] != '\0')
+			word += *++c;
+		else if (*c == ' ' || *c == '\t' || *c == '\n') {
+			if (inWord)
+				args.push_back(word);
+			word.clear();
+			inWord = false;
+			continue;
+		} else
+			word += *c;
+		inWord = true;
 	}
+	if (inWord)
+		args.push_back(word);
 	args.emplace_back(program());
 	return args;
 }

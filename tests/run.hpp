@@ -68,7 +68,8 @@ struct Invocation {
 };
 
 // BACK_IR_WRAPPER, when set, is a command (such as valgrind with its options)
-// that every run of the program goes through.
+// that every run of the program goes through, its words split as sh splits
+// them (single quotes and backslashes keep blanks in a word).
 bool wrapped();
 
 // BACK_IR_PROGRAM, when set, is the program to run in place of the back-ir

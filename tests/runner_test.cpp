@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "run.hpp"
@@ -25,6 +26,39 @@ Outcome runInstead(const char *program, const std::vector<std::string> &args)
 	Outcome outcome = run(invocation);
 	unsetenv("BACK_IR_PROGRAM");
 	return outcome;
+}
+
+// BACK_IR_WRAPPER's words, as sh would split them; a Wine prefix in a build
+// folder whose path holds blanks and quotes is one word.
+TEST(Runner, WrapperSplitIntoWordsAsShSplitsThem)
+{
+	struct Case {
+		const char *wrapper;
+		std::vector<std::string> words;
+	};
+	const std::vector<Case> cases{
+	        {"valgrind  --quiet\t--error-exitcode=99", {"valgrind", "--quiet", "--error-exitcode=99"}},
+	        {"env 'WINEPREFIX=/b ir/x' wine64", {"env", "WINEPREFIX=/b ir/x", "wine64"}},
+	        {"env 'P=/back ir '\\''clone'\\'' two' wine", {"env", "P=/back ir 'clone' two", "wine"}},
+	        {"a\\ b ''", {"a b", ""}},
+	        {"  ", {}},
+	};
+	// The rows after this one run with the variables as they were.
+	std::vector<std::pair<const char *, std::string>> kept;
+	for (const char *name : {"BACK_IR_WRAPPER", "BACK_IR_PROGRAM"})
+		if (const char *value = std::getenv(name); value != nullptr)
+			kept.emplace_back(name, value);
+	setenv("BACK_IR_PROGRAM", "/bin/true", 1);
+	for (const Case &c : cases) {
+		setenv("BACK_IR_WRAPPER", c.wrapper, 1);
+		std::vector<std::string> expected = c.words;
+		expected.emplace_back("/bin/true");
+		EXPECT_EQ(command(), expected) << "BACK_IR_WRAPPER=" << c.wrapper;
+	}
+	unsetenv("BACK_IR_WRAPPER");
+	unsetenv("BACK_IR_PROGRAM");
+	for (const auto &[name, value] : kept)
+		setenv(name, value.c_str(), 1);
 }
 
 TEST(Runner, OutputWithoutEndIsCutAndTheRunEnded)
