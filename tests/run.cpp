@@ -588,21 +588,20 @@ std::vector<std::string> command()
 	bool inWord = false;
 	bool quoted = false;
 	for (const char *c = wrapper != nullptr ? wrapper : ""; *c != '\0'; ++c) {
-		if (quoted && *c != '\'')
-			word += *c;
-		else if (*c == '\'')
-			quoted = !quoted;
-		else if (*c == '\\' && c[1] != '\0')
-			word += *++c;
-		else if (*c == ' ' || *c == '\t' || *c == '\n') {
+		if (!quoted && (*c == ' ' || *c == '\t' || *c == '\n')) {
 			if (inWord)
 				args.push_back(word);
 			word.clear();
 			inWord = false;
 			continue;
-		} else
-			word += *c;
+		}
 		inWord = true;
+		if (*c == '\'')
+			quoted = !quoted;
+		else if (!quoted && *c == '\\' && c[1] != '\0')
+			word += *++c;
+		else
+			word += *c;
 	}
 	if (inWord)
 		args.push_back(word);
