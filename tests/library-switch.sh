@@ -4,6 +4,8 @@
 # same folder again with TOVRIK_LIBRARY naming a library without a soname,
 # then one with a soname, then with TOVRIK_LIBRARY empty; each build must
 # pass, and its back-ir record and run against the library of that step.
+# The folder holds back-ir and the library only: the tests of a build
+# against another library are the admin path's (.ci/admin-path).
 # usage: library-switch.sh SOURCE BUILD CC
 set -eu
 source=$1 build=$2 cc=$3
@@ -21,7 +23,7 @@ steps=0
 for step in "|libpc-side-tovrik-library.so" "$build/vendor/librobots.so|librobots.so" \
 	"$build/vendor/versioned/librobots.so|librobots.so.3" "|libpc-side-tovrik-library.so"; do
 	library=${step%|*} recorded=${step#*|}
-	configureAndBuild "$source" "$build/back-ir" -DCMAKE_BUILD_TYPE=Release -DTOVRIK_LIBRARY="$library"
+	configureAndBuild "$source" "$build/back-ir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$library"
 	program=$build/back-ir/bin/back-ir
 	[ "$(robotLibrary "$program")" = "$recorded" ] ||
 		fail "with TOVRIK_LIBRARY='$library' back-ir needs '$(robotLibrary "$program")'"
