@@ -1151,18 +1151,19 @@ INSTANTIATE_TEST_SUITE_P(Writes, TraceLost,
 // Whether the trace ends in a cut line is asked once, not before every
 // line: 100000 lines to a file cost about what they cost to /dev/null,
 // where nothing is asked (asking before each line takes about five times
-// as long).
+// as long). The cost is the processor time that the lines take, not the
+// time they take: a disk that other programs keep busy makes the writes
+// wait, and a busy machine makes the run wait for a processor, but
+// neither makes it work more.
 TEST(Simulator, TraceAsksForACutLineOnceNotForEveryLine)
 {
 	const auto lines = [] {
 		const std::array<std::int32_t, 1> robots{1};
 		startCommunication(robots.data(), 1);
-		const auto start = std::chrono::steady_clock::now();
+		const std::clock_t start = std::clock();
 		for (int i = 0; i < 100000; ++i)
 			turnOnBackIR(1);
-		const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-		                        std::chrono::steady_clock::now() - start)
-		                        .count();
+		const long us = static_cast<long>((std::clock() - start) * (1000000.0 / CLOCKS_PER_SEC));
 		stopCommunication();
 		return std::to_string(us);
 	};
