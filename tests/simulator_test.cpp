@@ -1163,7 +1163,7 @@ TEST(Simulator, TraceAsksForACutLineOnceNotForEveryLine)
 		const std::clock_t start = std::clock();
 		for (int i = 0; i < 100000; ++i)
 			turnOnBackIR(1);
-		const long us = static_cast<long>((std::clock() - start) * (1000000.0 / CLOCKS_PER_SEC));
+		const long long us = static_cast<long long>(std::clock() - start) * 1000000 / CLOCKS_PER_SEC;
 		stopCommunication();
 		return std::to_string(us);
 	};
