@@ -618,7 +618,10 @@ double shortest(const Invocation &invocation, const std::string &out, int status
 // The utility adds no wait of its own: against a run that ends at its first
 // prompt, a library that takes the whole time-out for every robot adds four
 // time-outs of 100000 us, and answering robots add only their latency. A
-// wait of 50 ms a robot fails either bound.
+// wait of 50 ms a robot fails either bound. The run with every robot
+// unreachable lasts at least the four time-outs however busy the machine
+// is, so its own time is the lower bound's; the start, which a busy
+// machine slows too, is subtracted for the upper ones only.
 TEST(Timing, WaitsOnlyInTheLibrary)
 {
 	if (wrapped())
@@ -628,9 +631,9 @@ TEST(Timing, WaitsOnlyInTheLibrary)
 	const double answering = shortest(online, allPrompts, 0) - start;
 	Invocation offline{.input = "1 2 3 4\n", .unreachable = "all"};
 	const double failing =
-	        shortest(offline, allPrompts + failure(1) + failure(2) + failure(3) + failure(4), 0) - start;
-	EXPECT_GE(failing, 0.35); // the start subtracted may itself have been slowed
-	EXPECT_LT(failing, 0.55);
+	        shortest(offline, allPrompts + failure(1) + failure(2) + failure(3) + failure(4), 0);
+	EXPECT_GE(failing, 0.39);
+	EXPECT_LT(failing - start, 0.55);
 	EXPECT_LT(answering, 0.15);
 }
 
