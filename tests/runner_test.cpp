@@ -115,6 +115,9 @@ TEST(Runner, TheRunEndsWhenItsTestIsKilled)
 	const std::string pidFile = folder + "/pid";
 	const pid_t test = fork();
 	if (test == 0) {
+		// The run's own folder goes inside this test's, which is removed
+		// below: the killed test cannot remove it.
+		setenv("TMPDIR", folder.c_str(), 1);
 		runInstead("/bin/sh", {"-c", "echo $$ >'" + pidFile + ".new'; mv '" + pidFile + ".new' '" +
 		                                     pidFile + "'; exec /bin/sleep 60"});
 		_exit(0);
