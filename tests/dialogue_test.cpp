@@ -683,8 +683,6 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 	ASSERT_FALSE(folder.empty());
 	std::array<int, 2> out{};
 	ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
-	const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-	ASSERT_GE(null, 0);
 	std::vector<pid_t> started;
 	for (int i = 0; i < runs; ++i) {
 		std::array<int, 2> in{};
@@ -698,12 +696,17 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 		entries += "\n";
 		ASSERT_EQ(write(in[1], entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
 		close(in[1]);
-		started.push_back(startProgram(libraryEnv(folder + "/trace", offline), in[0], out[1], null));
+		// Each run's standard error goes into a file of its own, shown if
+		// that run fails.
+		const std::string errors = folder + "/errors." + std::to_string(i);
+		const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+		ASSERT_GE(err, 0);
+		started.push_back(startProgram(libraryEnv(folder + "/trace", offline), in[0], out[1], err));
 		close(in[0]);
+		close(err);
 		ASSERT_GT(started.back(), 0);
 	}
 	close(out[1]);
-	close(null);
 	std::string shown;
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 	std::array<char, 4096> buffer{};
@@ -716,11 +719,13 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 			shown.append(buffer.data(), static_cast<std::size_t>(n));
 	}
 	close(out[0]);
-	for (const pid_t pid : started) {
-		kill(pid, SIGKILL); // a run still going is past the deadline
+	for (std::size_t i = 0; i < started.size(); ++i) {
+		kill(started[i], SIGKILL); // a run still going is past the deadline
 		int status = 0;
-		waitpid(pid, &status, 0);
-		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+		waitpid(started[i], &status, 0);
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+		        << "run " << i << ": status " << status << ", standard error: "
+		        << readFile(folder + "/errors." + std::to_string(i));
 	}
 	const std::vector<std::string> pieces = concurrentPieces(runs);
 	std::string stopped;
