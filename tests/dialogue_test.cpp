@@ -724,8 +724,8 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 		int status = 0;
 		waitpid(started[i], &status, 0);
 		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-		        << "run " << i << ": status " << status << ", standard error: "
-		        << readFile(folder + "/errors." + std::to_string(i));
+		        << "run " << i << ": status " << status
+		        << ", standard error: " << readFile(folder + "/errors." + std::to_string(i));
 	}
 	const std::vector<std::string> pieces = concurrentPieces(runs);
 	std::string stopped;
