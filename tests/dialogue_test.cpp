@@ -684,6 +684,7 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 	std::array<int, 2> out{};
 	ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
 	std::vector<pid_t> started;
+	std::vector<std::string> errors; // each run's standard error, shown if that run fails
 	for (int i = 0; i < runs; ++i) {
 		std::array<int, 2> in{};
 		ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
@@ -696,10 +697,8 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 		entries += "\n";
 		ASSERT_EQ(write(in[1], entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
 		close(in[1]);
-		// Each run's standard error goes into a file of its own, shown if
-		// that run fails.
-		const std::string errors = folder + "/errors." + std::to_string(i);
-		const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+		errors.push_back(folder + "/errors." + std::to_string(i));
+		const int err = open(errors.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 		ASSERT_GE(err, 0);
 		started.push_back(startProgram(libraryEnv(folder + "/trace", offline), in[0], out[1], err));
 		close(in[0]);
@@ -725,7 +724,7 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 		waitpid(started[i], &status, 0);
 		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
 		        << "run " << i << ": status " << status
-		        << ", standard error: " << readFile(folder + "/errors." + std::to_string(i));
+		        << ", standard error: " << readFile(errors[i]);
 	}
 	const std::vector<std::string> pieces = concurrentPieces(runs);
 	std::string stopped;
