@@ -35,36 +35,54 @@ configureAndBuild() {
 	rm -f "$configured.log"
 }
 
-# startsWithoutInput PROGRAM [WRAPPER...]: runs PROGRAM (through WRAPPER, an
-# emulator, if given) with no input in a scrubbed environment, which proves
-# that it loads its robot library, every symbol bound, and sends nothing to
-# a robot: it must show the first prompt, say that the input ended, and
-# exit 1. Fails with what it did instead.
-startsWithoutInput() {
+# startsAndStops PROGRAM [WRAPPER...]: runs PROGRAM (through WRAPPER, an
+# emulator, if given) from its folder in a scrubbed environment, with three
+# of the four entries and then the end of the input: it must load its robot
+# library, every symbol bound, show the four prompts, read the three
+# entries, say that the input ended and exit 1, having sent nothing to a
+# robot. The dialogue is compared byte for byte, so that a library that
+# reads or writes the standard streams when it is loaded is caught here.
+# The captures lie in $work, at most about a megabyte each. Fails with what
+# the program did instead.
+startsAndStops() {
 	started=$1
 	shift
-	startedOut=$(mktemp) startedErr=$(mktemp)
+	startedOut=$work/started.out startedErr=$work/started.err
 	startedStatus=0
 	# Started from its folder by a name without '=', which env would take
 	# for a variable's.
-	(cd "$(dirname "$started")" && exec timeout 120 env -i "$@" ./"$(basename "$started")") </dev/null \
-		>"$startedOut" 2>"$startedErr" || startedStatus=$?
-	startedShown="status $startedStatus, output '$(od -An -c "$startedOut" | tr -s ' \n' ' ')', errors '$(cat "$startedErr")'"
-	printf '\r\nInsert the robot address 0: ' | cmp -s - "$startedOut" &&
-		printf 'back-ir: input ended after 0 of 4 robot addresses; nothing was sent to the robots\n' |
-		cmp -s - "$startedErr" && [ "$startedStatus" -eq 1 ]
-	startedOk=$?
-	rm -f "$startedOut" "$startedErr"
-	[ "$startedOk" -eq 0 ] || fail "$started without input: $startedShown"
+	printf '201 202 203\n' | (
+		cd "$(dirname "$started")" && ulimit -f 2048 &&
+			exec timeout 120 env -i "$@" ./"$(basename "$started")"
+	) >"$startedOut" 2>"$startedErr" || startedStatus=$?
+	startedWanted=$work/started.wanted
+	printf '\r\nInsert the robot address %s: ' 0 1 2 3 >"$startedWanted"
+	if cmp -s "$startedWanted" "$startedOut" && [ "$startedStatus" -eq 1 ] &&
+		printf 'back-ir: input ended after 3 of 4 robot addresses; nothing was sent to the robots\n' |
+		cmp -s - "$startedErr"; then
+		rm -f "$startedOut" "$startedErr" "$startedWanted"
+		return
+	fi
+	startedWhat=""
+	startedStart=$(head -c 2 "$startedOut" | od -An -c | tr -d ' \n')
+	if [ -s "$startedOut" ] && [ "$startedStart" != '\r\n' ]; then
+		startedWhat="; something wrote to standard output before the first prompt (the robot library, when it was loaded?)"
+	elif grep -q 'input ended after [0-2] of 4' "$startedErr"; then
+		startedWhat="; it read fewer than the 3 entries it was given: something else read standard input (the robot library, when it was loaded?)"
+	elif [ -s "$startedErr" ] && ! grep -q '^back-ir: ' "$startedErr"; then
+		startedWhat="; something else wrote to standard error"
+	fi
+	fail "$started, given 3 entries: status $startedStatus, output '$(head -c 400 "$startedOut" | od -An -c | tr -s ' \n' ' ')', errors '$(head -c 2000 "$startedErr")'$startedWhat"
 }
 
-# workIn BUILD: makes the test's own temporary folder, $work, removed on
-# the script's exit, and keeps BUILD's install_manifest.txt, which an
-# install or a package made from BUILD rewrites, to put it back then as it
-# was (or remove it where there was none): the test leaves the build folder
-# as it found it.
+# workIn BUILD: makes the test's own folder, $work, inside BUILD (where a
+# program installed there may run, as it may not from a noexec TMPDIR),
+# removed on the script's exit, and keeps BUILD's install_manifest.txt,
+# which an install or a package made from BUILD rewrites, to put it back
+# then as it was (or remove it where there was none): the test leaves the
+# build folder as it found it.
 workIn() {
-	work=$(mktemp -d)
+	work=$(mktemp -d "$1/test-work.XXXXXX")
 	keptManifest=$1/install_manifest.txt
 	[ ! -e "$keptManifest" ] || cp -p "$keptManifest" "$work/kept-manifest"
 	trap 'restoreManifest; rm -rf "$work"' EXIT

@@ -21,5 +21,5 @@ install $run: $(cat "$work/$run.log")"
 done
 [ -z "$failed" ] || fail "installs at once failed:$failed"
 # shellcheck disable=SC2086
-startsWithoutInput "$work/usr/bin/back-ir" ${EMULATOR:-}
+startsAndStops "$work/usr/bin/back-ir" ${EMULATOR:-}
 echo "concurrent-install: six installs into one prefix at once all succeeded"

@@ -10,8 +10,9 @@ source=$1 build=$2 cc=$3 shape=$4 message=${5:-}
 fail() { echo "library-shape: $shape: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-rm -rf "$build"
+[ -n "${KEEP:-}" ] || rm -rf "$build"
 mkdir -p "$build"
+work=$build
 # library FILE [CC-OPTION...]: the recorder's four operations, as FILE.
 library() {
 	file=$1
@@ -21,6 +22,8 @@ library() {
 		fail "$cc cannot build the library: $(cat "$build/cc.log")"
 }
 sdk=$build/sdk name=libpc-side-tovrik-library.so
+# Configure options of the shape's own, from here on the arguments.
+set --
 case $shape in
 soname_link_beside | soname_link_missing)
 	library "$sdk/$name" -Wl,-soname,$name.2
@@ -72,18 +75,110 @@ backslash_in_path) given="$sdk/vendor\\lib/$name" && library "$given" ;;
 bracket_in_path) given="$sdk/vendor]==]lib/$name" && library "$given" ;;
 line_end_in_path) given="$sdk/vendor
 lib/$name" && library "$given" ;;
+dependency_* | newer_c_library)
+	# librobots.so.3 needs libvendorusb.so.1, as SDKs with a USB or runtime
+	# library of their own do; a RUNPATH of $ORIGIN in one of them.
+	printf 'int vendorUsbOpen(void) { return 0; }\n' >"$build/usb.c"
+	printf 'int vendorUsbOpen(void);\nint tovrikInit(void) { return vendorUsbOpen(); }\n' >"$build/use.c"
+	mkdir -p "$build/elsewhere"
+	"$cc" -shared -fPIC -Wl,-soname,libvendorusb.so.1 -o "$build/elsewhere/libvendorusb.so.1" "$build/usb.c"
+	runpath=""
+	[ "$shape" = dependency_beside_with_origin_runpath ] && runpath='-Wl,--enable-new-dtags,-rpath,$ORIGIN'
+	uses="$build/use.c $build/elsewhere/libvendorusb.so.1"
+	if [ "$shape" = newer_c_library ]; then
+		# A C library of the same soname that defines a version this one
+		# lacks, linked in before the real one.
+		printf 'int tovrikNewer(void) { return 0; }\n' >"$build/newer.c"
+		printf 'GLIBC_2.99 { global: tovrikNewer; local: *; };\n' >"$build/newer.map"
+		"$cc" -shared -fPIC -nostdlib -Wl,-soname,libc.so.6 -Wl,--version-script,"$build/newer.map" \
+			-o "$build/elsewhere/libc.so.6" "$build/newer.c"
+		printf 'int tovrikNewer(void);\nint tovrikInit(void) { return tovrikNewer(); }\n' >"$build/use.c"
+		uses="$build/use.c $build/elsewhere/libc.so.6"
+	fi
+	# shellcheck disable=SC2086
+	library "$sdk/librobots.so.3" -Wl,-soname,librobots.so.3 $runpath $uses
+	ln -s librobots.so.3 "$sdk/librobots.so"
+	[ "$shape" = dependency_nowhere ] || [ "$shape" = newer_c_library ] ||
+		cp "$build/elsewhere/libvendorusb.so.1" "$sdk/"
+	# The verdict does not depend on the environment of whoever configures.
+	[ "$shape" = dependency_beside_without_runpath ] && export LD_LIBRARY_PATH="$sdk"
+	given=$sdk/librobots.so
+	;;
+linker_script | linker_script_naming_two)
+	library "$sdk/librobots.so.3" -Wl,-soname,librobots.so.3
+	if [ "$shape" = linker_script ]; then
+		printf '/* GNU ld script */\nINPUT(librobots.so.3)\n' >"$sdk/librobots.so"
+	else
+		printf 'GROUP ( librobots.so.3 libvendorusb.so.1 )\n' >"$sdk/librobots.so"
+	fi
+	given=$sdk/librobots.so
+	;;
+reads_input_when_loaded | writes_output_when_loaded)
+	# A constructor that reads a settings line, or prints a banner.
+	if [ "$shape" = reads_input_when_loaded ]; then
+		printf '#include <stdio.h>\n__attribute__((constructor)) static void settings(void) { char line[64]; if (!fgets(line, sizeof line, stdin)) return; }\n' >"$build/load.c"
+	else
+		printf '#include <stdio.h>\n__attribute__((constructor)) static void banner(void) { fputs("Tovrik SDK 3.1\\n", stdout); fflush(stdout); }\n' >"$build/load.c"
+	fi
+	library "$sdk/$name" "$build/load.c"
+	given=$sdk/$name
+	;;
+vendor_header_*)
+	# The vendor's header beside the library: back-ir's declarations under
+	# a guard of its own, or with turnOnBackIR taking a 64-bit address.
+	library "$sdk/$name"
+	sed 's/PC_SIDE_TOVRIK_LIBRARY_H/TOVRIK_H/' "$source/robot-library/pc-side-tovrik-library.h" >"$sdk/tovrik.h"
+	if [ "$shape" = vendor_header_with_another_type ]; then
+		sed -i 's/turnOnBackIR(int32_t robotAddress)/turnOnBackIR(int64_t robotAddress)/' "$sdk/tovrik.h"
+		export REFUSED="TOVRIK_HEADER: '$sdk/tovrik.h'"
+	fi
+	set -- -DTOVRIK_HEADER="$sdk/tovrik.h"
+	given=$sdk/$name
+	;;
+vendor_update)
+	library "$sdk/librobots.so.3" -Wl,-soname,librobots.so.3
+	ln -s librobots.so.3 "$sdk/librobots.so"
+	given=$sdk/librobots.so
+	;;
 *) fail "no such shape" ;;
 esac
-if [ -n "$message" ]; then
-	sh "$source/tests/option-refused.sh" "$source" "$build/configure" "$given" "$message"
-else
+case $message in
+"start: "*)
+	# Accepted at configure; the start test must catch what the library
+	# does to the standard streams, and say so.
+	configureAndBuild "$source" "$build/back-ir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$given"
+	said=$( (fail() { echo "$*"; exit 1; } && startsAndStops "$build/back-ir/bin/back-ir") || true)
+	case $said in
+	*"${message#start: }"*) echo "library-shape: $shape: the start is refused: $said" ;;
+	*) fail "the start test said: '$said', not '${message#start: }'" ;;
+	esac
+	;;
+?*)
+	sh "$source/tests/option-refused.sh" "$source" "$build/configure" "$given" "$message" "$@"
+	;;
+*)
 	# A closing bracket in the build folder's path too.
 	built=$build/back-ir
 	[ "$shape" = bracket_in_path ] && built=$build/back-ir]==]
-	configureAndBuild "$source" "$built" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$given"
-	startsWithoutInput "$built/bin/back-ir"
+	configureAndBuild "$source" "$built" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$given" "$@"
+	startsAndStops "$built/bin/back-ir"
 	cmake --install "$built" --prefix "$build/prefix" >"$build/log" 2>&1 || fail "install: $(cat "$build/log")"
-	startsWithoutInput "$build/prefix/bin/back-ir"
+	startsAndStops "$build/prefix/bin/back-ir"
+	if [ "$shape" = vendor_update ]; then
+		# The vendor's next release, with old file times as unpacked from
+		# its archive: the next build configures again and records it.
+		library "$sdk/librobots.so.4" -Wl,-soname,librobots.so.4
+		touch -d @1000000000 "$sdk/librobots.so.4"
+		ln -sfn librobots.so.4 "$sdk/librobots.so"
+		cmake --build "$built" >"$build/log" 2>&1 || fail "build after the update: $(cat "$build/log")"
+		[ "$(robotLibrary "$built/bin/back-ir")" = librobots.so.4 ] ||
+			fail "after the update back-ir needs $(robotLibrary "$built/bin/back-ir")"
+		cmake --install "$built" --prefix "$build/prefix" >"$build/log" 2>&1 || fail "install: $(cat "$build/log")"
+		gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" | grep -q 'librobots\.so\.4' ||
+			fail "after the update the man page names: $(gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" | grep -o 'librobots[^ ]*' | sort -u)"
+		startsAndStops "$build/prefix/bin/back-ir"
+	fi
 	echo "library-shape: $shape: accepted, and the built and the installed back-ir start against it"
-fi
-rm -rf "$build"
+	;;
+esac
+[ -n "${KEEP:-}" ] || rm -rf "$build"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Configures the tree with TOVRIK_LIBRARY set to VALUE, with the given
 # configure options (a cross-build's toolchain file and target) after it;
-# configure must fail and say MESSAGE.
-# usage: option-refused.sh SOURCE BUILD VALUE MESSAGE [CONFIGURE-OPTION...]
+# configure must fail and say MESSAGE, after "TOVRIK_LIBRARY: 'VALUE'" or
+# what REFUSED names instead (another option and its value).
+# usage: [REFUSED="OPTION: 'VALUE'"] option-refused.sh SOURCE BUILD VALUE MESSAGE [CONFIGURE-OPTION...]
 set -u
 source=$1 build=$2 value=$3 message=$4
 shift 4
@@ -15,7 +16,7 @@ fi
 fold() { printf '%s' "$1" | tr '\n' ' ' | tr -s ' '; }
 # A line end in the value is shown as \n, on the message's one line.
 shown=$(printf '%s' "$value" | awk 'NR > 1 { printf "\\n" } { printf "%s", $0 }')
-expected="TOVRIK_LIBRARY: '$shown' $message"
+expected="${REFUSED:-TOVRIK_LIBRARY: '$shown'} $message"
 if ! fold "$output" | grep -qF "$(fold "$expected")"; then
 	printf 'option-refused: expected "%s" in:\n%s\n' "$expected" "$output" >&2
 	exit 1

@@ -14,11 +14,21 @@ fail() { echo "library-build: $*" >&2; exit 1; }
 for library in "$dll" "$importLibrary"; do
 	rm -rf "$build"
 	configureAndBuild "$source" "$build" "$@" -DCMAKE_BUILD_TYPE=Release \
-		-DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$library"
-	[ ! -e "$build/bin/libpc-side-tovrik-library.dll" ] || fail "the simulator was built into a build against $library"
+		-DBUILD_TESTING=OFF -DTOVRIK_LIBRARY="$library" -DTOVRIK_HEADER="$source/robot-library/pc-side-tovrik-library.h"
 	"$objdump" -p "$build/bin/back-ir.exe" | grep -q 'DLL Name: libpc-side-tovrik-library.dll' ||
 		fail "back-ir.exe does not import the library"
-	out=$(printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEDEBUG=-all WINEPATH="$(dirname "$dll")" \
+	# The DLL that the build was given lies beside the build folder's
+	# back-ir.exe, which then starts there as it is; an import library has
+	# none to copy, and the DLL's folder goes on Wine's path.
+	winePath=""
+	if [ "$library" = "$dll" ]; then
+		cmp -s "$dll" "$build/bin/libpc-side-tovrik-library.dll" || fail "the DLL is not beside back-ir.exe"
+		[ ! -e "$build/robot-library/libpc-side-tovrik-library.dll.a" ] || fail "the simulator was built into a build against $library"
+	else
+		[ ! -e "$build/bin/libpc-side-tovrik-library.dll" ] || fail "a DLL lies beside back-ir.exe in a build against $library"
+		winePath=$(dirname "$dll")
+	fi
+	out=$(printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEDEBUG=-all WINEPATH="$winePath" \
 		TOVRIK_SIM_OFFLINE=2 PATH=/usr/bin:/bin WINEARCH="$WINEARCH" "$WINE" "$build/bin/back-ir.exe" | tr -d '\r')
 	case $out in *"cannot reach robot 2") ;; *) fail "against $library: $out" ;; esac
 	# Its ZIP: the DLL beside back-ir.exe where the build named it, and a

@@ -1,19 +1,20 @@
 #!/bin/sh
 # Checks the import and export tables and the security marks of the
-# Windows build: back-ir.exe imports the robot library and the C runtime
+# Windows build: back-ir.exe imports the robot library by the name that the
+# build recorded, and the C runtime
 # (and KERNEL32, which every program does) and loads nothing by hand; the
 # simulator's DLL imports the same but the robot library, and exports
 # exactly the four operations; both are marked for address-space
 # randomisation and no-execute data.
-# usage: [OBJECT=MAIN.OBJ] linkage.sh OBJDUMP BACK-IR.EXE [SIMULATOR.DLL]
+# usage: [OBJECT=MAIN.OBJ] linkage.sh OBJDUMP BACK-IR.EXE RECORDED [SIMULATOR.DLL]
 set -u
-objdump=$1 program=$2 library=${3:-}
+objdump=$1 program=$2 recorded=$3 library=${4:-}
 status=0
 fail() { echo "linkage: $*" >&2; status=1; }
 imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' '; }
 
-[ "$(imports "$program")" = "kernel32.dll libpc-side-tovrik-library.dll msvcrt.dll " ] ||
-	fail "$program imports: $(imports "$program")"
+expected=$(printf '%s\n' kernel32.dll msvcrt.dll "$recorded" | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
+[ "$(imports "$program")" = "$expected" ] || fail "$program imports: $(imports "$program")(not $expected)"
 # 32-bit MinGW's start-up code (crtbegin) looks up libgcc's DLL by hand, for
 # DWARF-2 unwinding; there the check is on back-ir's own code alone.
 if "$objdump" -f "$program" | grep -q 'pei-i386'; then
