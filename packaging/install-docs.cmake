@@ -28,7 +28,15 @@ endfunction()
 # A macro, not a function: file(INSTALL) lists what it installs in the
 # install script's own CMAKE_INSTALL_MANIFEST_FILES, which a function's
 # scope would drop, and install_manifest.txt would miss the documents.
+# An older copy of a document is removed first: file(INSTALL) skips a file
+# whose time is the same as the installed one's, as "Up-to-date", and two
+# installs within the same tick of a file system's clock make documents of
+# the same time, however their contents differ.
 macro(installTo destination)
+  foreach(installed IN ITEMS ${ARGN})
+    get_filename_component(installed "${installed}" NAME)
+    file(REMOVE "$ENV{DESTDIR}${prefix}/${destination}/${installed}")
+  endforeach()
   file(INSTALL ${ARGN} DESTINATION "${prefix}/${destination}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endmacro()

@@ -110,6 +110,10 @@ else()
   # or package can write it.
   cmakeSets(manifest manifest "${PROJECT_BINARY_DIR}/install_manifest.txt")
   install(CODE "${manifest}file(REMOVE \"\${manifest}\")")
+  # The folders that the install makes, a package's included, get the mode
+  # 0755 at its end.
+  cmakeSets(modeValues source "${PROJECT_SOURCE_DIR}" destinations "${destinations}")
+  install(CODE "set(stage begin)\n${modeValues}include(\"\${source}/packaging/folder-modes.cmake\")")
   install(TARGETS back-ir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(TARGET pc-side-tovrik-library)
     install(TARGETS pc-side-tovrik-library LIBRARY DESTINATION ${BACK_IR_PRIVATE_LIBDIR})
@@ -126,6 +130,7 @@ else()
     privateLibDir "${BACK_IR_PRIVATE_LIBDIR}" library "${TOVRIK_LIBRARY}" recordedLibrary "${recordedLibrary}"
     mandir "${CMAKE_INSTALL_MANDIR}" docdir "${CMAKE_INSTALL_DOCDIR}")
   install(CODE "${values}include(\"\${source}/packaging/install-docs.cmake\")")
+  install(CODE "set(stage end)\n${modeValues}include(\"\${source}/packaging/folder-modes.cmake\")")
   install(CODE "set(stage end)\n${listValues}include(\"\${source}/packaging/uninstall-list.cmake\")"
     COMPONENT uninstall)
 endif()
@@ -168,6 +173,8 @@ line for every robot that does not answer in time.")
   # that no Debian package provides, is looked up in its own folder and adds
   # no dependency.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # CPack 3.19 and later run such scripts on the staged files.
+  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/staged-modes.cmake")
   if(TARGET pc-side-tovrik-library)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}/${BACK_IR_PRIVATE_LIBDIR}")
   else()
@@ -176,7 +183,7 @@ line for every robot that does not answer in time.")
     # A Debian package names no folder of the build machine: its back-ir
     # finds the library in the system's folders, those of /etc/ld.so.conf.d,
     # or LD_LIBRARY_PATH.
-    set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/no-runpath.cmake")
+    list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/no-runpath.cmake")
     # CPack runs such scripts from 3.19 on; an older one would pack the
     # build machine's folder into back-ir, so it makes no package at all.
     if(CMAKE_VERSION VERSION_LESS 3.19)

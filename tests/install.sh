@@ -1,7 +1,9 @@
 #!/bin/sh
-# Installs the build into a temporary prefix and runs the installed back-ir
-# from another folder: it must find the simulator installed beside it. Then
-# uninstalls, which must remove all it installed.
+# Installs the build into a temporary prefix under the umask 0077 (some
+# organisations'): every folder it makes must be 0755, every file 0644 or,
+# if a program, 0755. Then runs the installed back-ir from another folder:
+# it must find the simulator installed beside it. Then uninstalls, which
+# must remove all it installed.
 # usage: [EMULATOR="COMMAND"] install.sh BUILD PRIVATE-LIBDIR
 #   (PRIVATE-LIBDIR: the simulator's folder below the prefix; EMULATOR: what
 #   runs a cross-build's programs here, such as qemu-arm -L SYSROOT)
@@ -12,7 +14,10 @@ fail() { echo "install: $*" >&2; exit 1; }
 . "$(dirname "$0")/common.sh"
 workIn "$build"
 
-cmake --install "$build" --prefix "$work/usr" >/dev/null
+(umask 0077 && cmake --install "$build" --prefix "$work/usr") >/dev/null
+modes=$(cd "$work/usr" && find . \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -path ./bin/back-ir \) -o \
+	\( -path ./bin/back-ir ! -perm 0755 \))
+[ -z "$modes" ] || fail "under the umask 0077, the install makes: $(cd "$work/usr" && stat -c '%a %n' $modes)"
 for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright share/doc/back-ir/changelog.gz \
 	share/back-ir/uninstall.cmake share/back-ir/installed-files \
 	"$private/libpc-side-tovrik-library.so"; do

@@ -10,7 +10,7 @@ set -u
 program=$1 prefix=$2 otherCc=$3 source=$4
 fail() { echo "missing-dll: $*" >&2; exit 1; }
 command -v "$otherCc" >/dev/null || { echo "missing-dll: $otherCc missing, skipped"; exit 77; }
-work=$(mktemp -d)
+work=$(mktemp -d "$(dirname "$program")/../test-work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$program" "$work/back-ir.exe"
 cd "$work" || exit 1

@@ -9,7 +9,7 @@ win64) windowsKind="64-bit Windows on x86-64 only" ;;
 *) windowsKind="32-bit Windows, and 64-bit Windows with a 32-bit DLL" ;;
 esac
 build=$1 prefix=$2
-work=$(mktemp -d)
+work=$(mktemp -d "$build/test-work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "zip: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
