@@ -149,6 +149,23 @@ set(CPACK_VERBATIM_VARIABLES ON)
 # same package bytes at any time.
 file(WRITE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake"
   "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${BACK_IR_RELEASE_EPOCH})\nendif()\n")
+# CPack converts the paths that it packs with the C library's locale, and
+# without a UTF-8 one it cannot pack a path outside ASCII ("Can't lstat"):
+# it is refused at once, with the cure.
+file(APPEND "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" [[
+set(locale "$ENV{LC_ALL}")
+if(locale STREQUAL "")
+  set(locale "$ENV{LC_CTYPE}")
+endif()
+if(locale STREQUAL "")
+  set(locale "$ENV{LANG}")
+endif()
+string(HEX "${CPACK_PACKAGE_DIRECTORY}" hex)
+if(NOT locale MATCHES "[Uu][Tt][Ff]-?8" AND hex MATCHES "^(..)*[89a-f]")
+  message(FATAL_ERROR "back-ir: '${CPACK_PACKAGE_DIRECTORY}' holds letters outside ASCII, which CPack "
+    "packs only under a UTF-8 locale, and the locale is '${locale}': run LC_ALL=C.UTF-8 cpack")
+endif()
+]])
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
 # The same bytes whatever the builder's umask and user (CPack 3.19 and
 # later run it).

@@ -1,6 +1,12 @@
 # What the shell tests share, sourced by them; fail(), which some of these
 # call, is each test's own.
 
+# cpack ...: CPack under a UTF-8 locale, which it needs to pack a build
+# folder whose path is not ASCII (it converts paths with the C library's
+# locale, and fails with "Can't lstat" without one). A machine may have no
+# locale set at all.
+cpack() { LC_ALL=C.UTF-8 command cpack "$@"; }
+
 # requireTools TEST TOOL...: skips the test TEST (exit 77), naming the tool,
 # unless every TOOL is on the PATH.
 requireTools() {

@@ -23,7 +23,7 @@ for prefix in "$work/usr" "$long"; do
 	lexgrog "$page" >/dev/null || { echo "man-page: lexgrog cannot read the NAME section" >&2; status=1; }
 	grep -q '@' "$page" && { echo "man-page: a placeholder was left: $(grep '@' "$page")" >&2; status=1; }
 	# The rendered page names the library's path whole.
-	rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null | tr -d '\n' | sed 's/ \{2,\}//g')
+	rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | tr -d '\n' | sed 's/ \{2,\}//g')
 	case $rendered in *"$prefix/"*libpc-side-tovrik-library.so*) ;;
 	*) echo "man-page: the rendered page does not name the library below $prefix" >&2; status=1 ;; esac
 done
