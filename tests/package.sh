@@ -51,7 +51,7 @@ if [ "$mode" = checks ]; then
 	done
 	# --pedantic shows the information tags as well; only the hardening
 	# ones count, beside every error and warning.
-	tags=$(TMPDIR=$work lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+	tags=$(LC_ALL=C.UTF-8 TMPDIR=$work lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 	found=$(printf '%s\n' "$tags" | grep -E '^(E|W): |^I: [^ ]+ hardening-' || true)
 	[ -z "$found" ] || fail "lintian: $found"
 	binaries=$work/root/usr/bin/back-ir
