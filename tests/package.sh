@@ -51,7 +51,11 @@ if [ "$mode" = checks ]; then
 	done
 	# --pedantic shows the information tags as well; only the hardening
 	# ones count, beside every error and warning.
-	tags=$(LC_ALL=C.UTF-8 TMPDIR=$work lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+	# Its scratch folder in TMPDIR, removed after it: lintian 2.116 cannot
+	# read its own files below a path outside ASCII, as $work may be.
+	scratch=$(mktemp -d)
+	tags=$(LC_ALL=C.UTF-8 TMPDIR=$scratch lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+	rm -rf "$scratch"
 	found=$(printf '%s\n' "$tags" | grep -E '^(E|W): |^I: [^ ]+ hardening-' || true)
 	[ -z "$found" ] || fail "lintian: $found"
 	binaries=$work/root/usr/bin/back-ir
