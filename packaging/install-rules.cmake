@@ -160,6 +160,12 @@ endif()
 if(locale STREQUAL "")
   set(locale "$ENV{LANG}")
 endif()
+# Nor can it split its list of projects where the build folder's path
+# holds a ']'.
+if(CMAKE_CURRENT_LIST_DIR MATCHES "]")
+  message(FATAL_ERROR "back-ir: '${CMAKE_CURRENT_LIST_DIR}' holds a ']', which CPack cannot carry "
+    "in its list of projects to pack: build in a folder whose path has none")
+endif()
 string(HEX "${CPACK_PACKAGE_DIRECTORY}" hex)
 if(NOT locale MATCHES "[Uu][Tt][Ff]-?8" AND hex MATCHES "^(..)*[89a-f]")
   message(FATAL_ERROR "back-ir: '${CPACK_PACKAGE_DIRECTORY}' holds letters outside ASCII, which CPack "

@@ -64,7 +64,13 @@ endif()
 file(INSTALL "${source}/packaging/uninstall.cmake" DESTINATION "${CMAKE_INSTALL_PREFIX}/${listDir}"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 list(APPEND backIrFiles "${listDir}/installed-files" "${listDir}/install.lock")
-foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+# A ']' in the prefix's path would keep CMake from splitting the list of
+# installed files: the brackets are set aside while it does.
+string(REPLACE "[" "<open-bracket>" manifest "${CMAKE_INSTALL_MANIFEST_FILES}")
+string(REPLACE "]" "<close-bracket>" manifest "${manifest}")
+foreach(file IN LISTS manifest)
+  string(REPLACE "<open-bracket>" "[" file "${file}")
+  string(REPLACE "<close-bracket>" "]" file "${file}")
   string(FIND "${file}" "${root}/" at)
   if(NOT at EQUAL 0)
     message(FATAL_ERROR "back-ir: '${file}' was installed outside '${root}'")

@@ -17,6 +17,15 @@ requireTools() {
 	done
 }
 
+# requirePackable TEST FOLDER: skips the test TEST (exit 77), saying why,
+# where FOLDER (a build folder) has a path that CPack cannot pack from: one
+# holding a ']', which CPack's list of projects cannot carry.
+requirePackable() {
+	case $2 in
+	*]*) echo "$1: CPack cannot pack from '$2', whose path holds a ']', skipped"; exit 77 ;;
+	esac
+}
+
 # dialogue ROBOT: back-ir's whole output for four entries with robot ROBOT
 # unreachable: the four prompts and its failure line.
 dialogue() {

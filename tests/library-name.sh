@@ -34,6 +34,7 @@ esac
 # The package: with a tool that makes it missing, everything above was
 # checked, and the test is skipped, naming the tool, rather than passed.
 requireTools library-name cpack dpkg-deb dpkg-shlibdeps file
+requirePackable library-name "$build"
 (cd "$build/back-ir" && cpack -B packages) >"$build/log" 2>&1 || fail "cpack: $(cat "$build/log")"
 dpkg-deb -x "$build"/back-ir/packages/*.deb "$build/root"
 [ "$(robotLibrary "$build/root/usr/bin/back-ir")" = "$name" ] ||

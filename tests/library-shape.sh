@@ -165,6 +165,12 @@ case $message in
 	cmake --install "$built" --prefix "$build/prefix" >"$build/log" 2>&1 || fail "install: $(cat "$build/log")"
 	startsAndStops "$build/prefix/bin/back-ir"
 	if [ "$shape" = vendor_update ]; then
+		case $sdk in
+		*]*)
+			echo "library-shape: $shape: CMake cannot split its list of configure dependencies where a path holds a ']', as '$sdk' does; the update is skipped"
+			exit 77
+			;;
+		esac
 		# The vendor's next release, with old file times as unpacked from
 		# its archive: the next build configures again and records it.
 		library "$sdk/librobots.so.4" -Wl,-soname,librobots.so.4

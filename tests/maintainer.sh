@@ -8,6 +8,7 @@ source=$1 build=$2
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
 requireTools maintainer cpack dpkg-deb dpkg-shlibdeps
+requirePackable maintainer "$build"
 # shellcheck disable=SC2016 # the $ are the maintainer's own, not to be expanded
 maintainer='Jane "JD" Doe \ $HOME; ${x} ]==] <jane@example.org>'
 fail() { echo "maintainer: $*" >&2; exit 1; }

@@ -7,6 +7,7 @@ build=$1
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
 requireTools package-umask cpack dpkg-deb dpkg-shlibdeps file
+requirePackable package-umask "$build"
 workIn "$build"
 fail() { echo "package-umask: $*" >&2; exit 1; }
 for mask in 0022 0002 0077; do

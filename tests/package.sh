@@ -21,6 +21,7 @@ tools="cpack dpkg dpkg-deb dpkg-query dpkg-shlibdeps file"
 . "$(dirname "$0")/common.sh"
 # shellcheck disable=SC2086
 requireTools package $tools
+requirePackable package "$build"
 workIn "$build"
 fail() { echo "package: $*" >&2; exit 1; }
 

@@ -8,6 +8,7 @@ build=$1
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
 requireTools uninstall cpack dpkg-deb dpkg-shlibdeps file
+requirePackable uninstall "$build"
 workIn "$build"
 fail() { echo "uninstall: $*" >&2; exit 1; }
 prefix="$work/a b 'c' \"d\"
