@@ -103,6 +103,10 @@ else()
   endif()
   cmakeSets(listValues source "${PROJECT_SOURCE_DIR}" destinations "${destinations}"
     listDir "${BACK_IR_UNINSTALL_DIR}")
+  # The folders that the install makes, a package's included, get the mode
+  # 0755 at its end: noted first, set last.
+  cmakeSets(modeValues source "${PROJECT_SOURCE_DIR}" destinations "${destinations}")
+  install(CODE "set(stage begin)\n${modeValues}include(\"\${source}/packaging/folder-modes.cmake\")")
   install(CODE "set(stage begin)\n${listValues}include(\"\${source}/packaging/uninstall-list.cmake\")"
     COMPONENT uninstall)
   # CMake lists an install's files in the build folder's install_manifest.txt;
@@ -110,10 +114,6 @@ else()
   # or package can write it.
   cmakeSets(manifest manifest "${PROJECT_BINARY_DIR}/install_manifest.txt")
   install(CODE "${manifest}file(REMOVE \"\${manifest}\")")
-  # The folders that the install makes, a package's included, get the mode
-  # 0755 at its end.
-  cmakeSets(modeValues source "${PROJECT_SOURCE_DIR}" destinations "${destinations}")
-  install(CODE "set(stage begin)\n${modeValues}include(\"\${source}/packaging/folder-modes.cmake\")")
   install(TARGETS back-ir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(TARGET pc-side-tovrik-library)
     install(TARGETS pc-side-tovrik-library LIBRARY DESTINATION ${BACK_IR_PRIVATE_LIBDIR})
@@ -130,9 +130,9 @@ else()
     privateLibDir "${BACK_IR_PRIVATE_LIBDIR}" library "${TOVRIK_LIBRARY}" recordedLibrary "${recordedLibrary}"
     mandir "${CMAKE_INSTALL_MANDIR}" docdir "${CMAKE_INSTALL_DOCDIR}")
   install(CODE "${values}include(\"\${source}/packaging/install-docs.cmake\")")
-  install(CODE "set(stage end)\n${modeValues}include(\"\${source}/packaging/folder-modes.cmake\")")
   install(CODE "set(stage end)\n${listValues}include(\"\${source}/packaging/uninstall-list.cmake\")"
     COMPONENT uninstall)
+  install(CODE "set(stage end)\n${modeValues}include(\"\${source}/packaging/folder-modes.cmake\")")
 endif()
 
 # ---- Package ----

@@ -35,24 +35,9 @@ if(stage STREQUAL "begin")
   endforeach()
   list(APPEND backIrFolders ${made})
   # CMake's install of a file is no atomic step, so installs into one
-  # prefix at once wait for each other, on a lock beside the list. Its
-  # folder, made here, gets the mode that the install gives its folders.
-  set(modes "")
-  set(folder "${root}")
-  while(NOT IS_DIRECTORY "${folder}")
-    list(APPEND modes "${folder}")
-    get_filename_component(folder "${folder}" DIRECTORY)
-  endwhile()
-  foreach(folder IN LISTS made)
-    string(FIND "${listDir}/" "${folder}/" at)
-    if(at EQUAL 0)
-      list(APPEND modes "${root}/${folder}")
-    endif()
-  endforeach()
+  # prefix at once wait for each other, on a lock beside the list (its
+  # folder gets its mode at the install's end, packaging/folder-modes.cmake).
   file(MAKE_DIRECTORY "${root}/${listDir}")
-  foreach(folder IN LISTS modes)
-    execute_process(COMMAND chmod 0755 "${folder}")
-  endforeach()
   file(LOCK "${root}/${listDir}/install.lock" GUARD PROCESS TIMEOUT 600 RESULT_VARIABLE locked)
   if(NOT locked EQUAL 0)
     message(FATAL_ERROR "back-ir: cannot lock '${root}/${listDir}/install.lock': ${locked}")
