@@ -8,10 +8,6 @@
 #include <sys/types.h>
 #include <vector>
 
-// BACK_IR, FIXTURE_DIR and, where built, RECORDER_DIR: the paths of the
-// tested program, the preloaded fixtures and the recorder.
-#include "built-paths.h"
-
 namespace backir {
 
 enum class Input {
