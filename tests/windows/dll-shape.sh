@@ -3,11 +3,11 @@
 # vendor-dll.c, which logs every call beside itself, and configures the
 # Windows back-ir against it. With MESSAGE, configure must refuse it and say
 # MESSAGE; otherwise the shape's own checks follow.
-# usage: WINE=LOADER WINEARCH=win64|win32 dll-shape.sh SOURCE BUILD CC OBJDUMP PREFIX SHAPE MESSAGE CONFIGURE-OPTION...
+# usage: WINE=LOADER [WINE'S VARIABLES] dll-shape.sh SOURCE BUILD CC OBJDUMP SHAPE MESSAGE CONFIGURE-OPTION...
 # (the configure options: the toolchain file and the target)
 set -eu
-source=$1 build=$2 cc=$3 objdump=$4 prefix=$5 shape=$6 message=$7
-shift 7
+source=$1 build=$2 cc=$3 objdump=$4 shape=$5 message=$6
+shift 6
 fail() { echo "dll-shape: $shape: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/../common.sh"
@@ -71,8 +71,8 @@ of_another_name)
 	cmp -s "$given" "$built/bin/tovrik.dll" || fail "the build folder's back-ir.exe has no tovrik.dll beside it"
 	# The build folder's back-ir.exe starts as it is, and a whole run does
 	# reach the DLL, so the log above could have shown a call.
-	printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEDEBUG=-all PATH=/usr/bin:/bin \
-		WINEARCH="$WINEARCH" "$WINE" "$built/bin/back-ir.exe" >"$build/run.log" 2>&1 || fail "run: $(cat "$build/run.log")"
+	printf '1 2 3 4\n' | underWine "$WINE" "$built/bin/back-ir.exe" >"$build/run.log" 2>&1 ||
+		fail "run: $(cat "$build/run.log")"
 	made=$(cat "$calls" 2>/dev/null | wc -l)
 	[ "$made" -eq 10 ] || fail "a run made $made calls of the DLL, not 10"
 	echo "dll-shape: $shape: $(grep -E '^[0-9]+% tests passed' "$build/ctest.log"), none called tovrik.dll; a run made 10 calls"

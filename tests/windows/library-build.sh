@@ -3,11 +3,11 @@
 # TOVRIK_LIBRARY, once naming the DLL and once its import library, and runs
 # each build's back-ir.exe under Wine with the DLL's folder on its path;
 # each build's ZIP holds the DLL where the build named it, and says so.
-# usage: WINE=LOADER WINEARCH=win64|win32 library-build.sh SOURCE BUILD DLL IMPORT-LIBRARY OBJDUMP PREFIX CONFIGURE-OPTION...
+# usage: WINE=LOADER [WINE'S VARIABLES] library-build.sh SOURCE BUILD DLL IMPORT-LIBRARY OBJDUMP CONFIGURE-OPTION...
 # (the configure options: the toolchain file and the target)
 set -eu
-source=$1 build=$2 dll=$3 importLibrary=$4 objdump=$5 prefix=$6
-shift 6
+source=$1 build=$2 dll=$3 importLibrary=$4 objdump=$5
+shift 5
 fail() { echo "library-build: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/../common.sh"
@@ -28,8 +28,8 @@ for library in "$dll" "$importLibrary"; do
 		[ ! -e "$build/bin/libpc-side-tovrik-library.dll" ] || fail "a DLL lies beside back-ir.exe in a build against $library"
 		winePath=$(dirname "$dll")
 	fi
-	out=$(printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEDEBUG=-all WINEPATH="$winePath" \
-		TOVRIK_SIM_OFFLINE=2 PATH=/usr/bin:/bin WINEARCH="$WINEARCH" "$WINE" "$build/bin/back-ir.exe" | tr -d '\r')
+	out=$(printf '1 2 3 4\n' | underWine WINEPATH="$winePath" TOVRIK_SIM_OFFLINE=2 "$WINE" "$build/bin/back-ir.exe" |
+		tr -d '\r')
 	case $out in *"cannot reach robot 2") ;; *) fail "against $library: $out" ;; esac
 	# Its ZIP: the DLL beside back-ir.exe where the build named it, and a
 	# README that says what the ZIP holds.

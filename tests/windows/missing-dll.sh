@@ -5,16 +5,18 @@
 # low byte, 53, is what Wine gives the shell; with the other architecture's
 # Windows gives 0xC000007B (STATUS_INVALID_IMAGE_FORMAT, low byte 123) and
 # Wine 0xC0000135, so either holds.
-# usage: WINE=LOADER WINEARCH=win64|win32 missing-dll.sh PROGRAM PREFIX OTHER-CC SOURCE
+# usage: WINE=LOADER [WINE'S VARIABLES] missing-dll.sh PROGRAM OTHER-CC SOURCE
 set -u
-program=$1 prefix=$2 otherCc=$3 source=$4
+program=$1 otherCc=$2 source=$3
 fail() { echo "missing-dll: $*" >&2; exit 1; }
+# shellcheck source=tests/common.sh
+. "$(dirname "$0")/../common.sh"
 command -v "$otherCc" >/dev/null || { echo "missing-dll: $otherCc missing, skipped"; exit 77; }
 work=$(mktemp -d "$(dirname "$program")/../test-work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$program" "$work/back-ir.exe"
 cd "$work" || exit 1
-run() { timeout 120 env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all PATH=/usr/bin:/bin "$WINE" back-ir.exe </dev/null >out 2>err; }
+run() { underWine "$WINE" back-ir.exe </dev/null >out 2>err; }
 run
 status=$?
 [ "$status" -eq 53 ] || fail "without the DLL: status $status, $(cat out err)"

@@ -1,32 +1,35 @@
 #!/bin/sh
-# Starts or stops the Wine that the Windows tests run under, with its prefix
-# in the build folder, made for the build's architecture, and Wine's loader
-# for it. A persistent wineserver and a booted prefix keep each run quick,
-# and keep Wine's background processes from holding a captured pipe open;
+# Starts or stops the Wine that the Windows tests run under, with the
+# settings that tests/windows/CMakeLists.txt gives it: its prefix in the
+# build folder, made for the build's architecture, Wine's loader for it
+# ($WINE), and a home, XDG folders and TMPDIR of its own there too, which
+# it makes at the start; at the stop, Wine's server folder below TMPDIR goes
+# too. A persistent wineserver and a booted prefix keep each run quick, and
+# keep Wine's background processes from holding a captured pipe open;
 # their output goes to /dev/null or a file for the same reason.
-# usage: wine.sh start|stop PREFIX win64|win32 LOADER
+# usage: WINE=LOADER [WINE'S VARIABLES] wine.sh start|stop
 set -u
-export WINEPREFIX="$2" WINEARCH="$3" WINEDEBUG=-all
-loader=$4
-command -v "$loader" >/dev/null ||
-	{ echo "wine: $loader missing: install Debian's wine64 for 64-bit Windows, wine32:i386 for 32-bit" >&2; exit 1; }
-case $1 in
+command -v "$WINE" >/dev/null ||
+	{ echo "wine: $WINE missing: install Debian's wine64 for 64-bit Windows, wine32:i386 for 32-bit" >&2; exit 1; }
+case ${1:-} in
 start)
-	mkdir -p "$WINEPREFIX"
+	mkdir -p "$WINEPREFIX" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 	wineserver -p </dev/null >/dev/null 2>&1
 	# Wine's own words, kept in a file rather than a pipe that its
 	# background processes would hold open, are what a failure shows.
-	"$loader" wineboot -i </dev/null >"$WINEPREFIX.log" 2>&1 ||
-		{ echo "wine: wineboot failed for $WINEPREFIX with $loader: $(cat "$WINEPREFIX.log")" >&2; exit 1; }
+	"$WINE" wineboot -i </dev/null >"$WINEPREFIX.log" 2>&1 ||
+		{ echo "wine: wineboot failed for $WINEPREFIX with $WINE: $(cat "$WINEPREFIX.log")" >&2; exit 1; }
 	rm -f "$WINEPREFIX.log"
-	echo "wine: $("$loader" --version 2>/dev/null) ready in $WINEPREFIX ($WINEARCH)"
+	echo "wine: $("$WINE" --version 2>/dev/null) ready in $WINEPREFIX ($WINEARCH)"
 	;;
 stop)
 	wineserver -k </dev/null >/dev/null 2>&1
+	wineserver -w </dev/null >/dev/null 2>&1
+	rm -rf "$TMPDIR"/wine-*
 	echo "wine: stopped"
 	;;
 *)
-	echo "wine: usage: wine.sh start|stop PREFIX win64|win32 LOADER, not '$1'" >&2
+	echo "wine: usage: wine.sh start|stop, not '${1:-}'" >&2
 	exit 2
 	;;
 esac

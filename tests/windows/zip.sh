@@ -2,13 +2,13 @@
 # Makes the ZIP, checks the version in its name and what it holds, unpacks
 # it into an empty folder and runs the unpacked back-ir.exe there under Wine:
 # it must find the simulator's DLL beside it.
-# usage: WINE=LOADER WINEARCH=win64|win32 zip.sh BUILD PREFIX
+# usage: WINE=LOADER [WINE'S VARIABLES] zip.sh BUILD
 set -eu
 case $WINEARCH in
 win64) windowsKind="64-bit Windows on x86-64 only" ;;
 *) windowsKind="32-bit Windows, and 64-bit Windows with a 32-bit DLL" ;;
 esac
-build=$1 prefix=$2
+build=$1
 work=$(mktemp -d "$build/test-work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "zip: $*" >&2; exit 1; }
@@ -44,7 +44,7 @@ for said in 'double-click' '.\back-ir.exe' '0xC0000135' '0xC000007B' 'beside bac
 	'Under Wine such a DLL reads as not found' 'If no window appears' "This ZIP is for $windowsKind."; do
 	grep -qF "$said" README.txt || fail "README.txt does not say '$said'"
 done
-printf '1 2 3 4\n' | timeout 120 env -i WINEPREFIX="$prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all TOVRIK_SIM_OFFLINE=3 PATH=/usr/bin:/bin "$WINE" back-ir.exe >"$work/out" ||
+printf '1 2 3 4\n' | underWine TOVRIK_SIM_OFFLINE=3 "$WINE" back-ir.exe >"$work/out" ||
 	fail "back-ir.exe failed"
 dialogue 3 >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "unexpected output: $(od -c "$work/out")"
