@@ -41,18 +41,26 @@ function(followLinkerScript library out)
   set(${out} "${folder}/${file}" PARENT_SCOPE)
 endfunction()
 
-# requireLoadable(LIBRARY): every library that LIBRARY needs, and theirs in
+# requireLoadable(LIBRARY FOLDER OUT): every library that LIBRARY needs, and theirs in
 # turn, is found as the loader will find it when back-ir starts (through the
 # needing library's own RUNPATH or RPATH, $ORIGIN included, then the
 # loader's configured and default folders; neither back-ir's RUNPATH nor
 # LD_LIBRARY_PATH counts, so the verdict does not depend on whoever
 # configures), and each holds the symbol versions asked of it (a library
 # built against a newer C library than the target's asks for versions that
-# this one lacks).
-function(requireLoadable library)
+# this one lacks). OUT: those that lie in FOLDER (back-ir's folder of the
+# library) or below it, the vendor's own, which install beside the library.
+function(requireLoadable library folder out)
   file(GET_RUNTIME_DEPENDENCIES LIBRARIES "${library}"
     RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
-  get_filename_component(folder "${library}" DIRECTORY)
+  set(own "")
+  foreach(dependency IN LISTS resolved)
+    string(FIND "${dependency}" "${folder}/" at)
+    if(at EQUAL 0)
+      list(APPEND own "${dependency}")
+    endif()
+  endforeach()
+  set(${out} "${own}" PARENT_SCOPE)
   foreach(missing IN LISTS unresolved)
     if(EXISTS "${folder}/${missing}")
       set(cure "it lies beside the library, but the loader does not look there for the library's own "
@@ -139,4 +147,17 @@ function(requireDeclarations header)
       "the library wrongly; the compiler says: ${first}")
   endif()
   message(FATAL_ERROR "TOVRIK_HEADER: '${header}' does not compile with back-ir's declarations: ${first}")
+endfunction()
+
+# carriedFile(ENTRY PATH NAME): an entry "path|name" of the files that back-ir
+# carries (robot-library/CMakeLists.txt): the file to copy, and its name in
+# the private folder. Cut at its last '|', not as a list: a path may hold
+# any character but the line end.
+function(carriedFile entry pathOut nameOut)
+  string(FIND "${entry}" "|" bar REVERSE)
+  string(SUBSTRING "${entry}" 0 ${bar} path)
+  math(EXPR bar "${bar} + 1")
+  string(SUBSTRING "${entry}" ${bar} -1 name)
+  set(${pathOut} "${path}" PARENT_SCOPE)
+  set(${nameOut} "${name}" PARENT_SCOPE)
 endfunction()

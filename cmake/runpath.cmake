@@ -1,10 +1,9 @@
 # setRunpath(TARGET): the RUNPATH by which the program finds the robot
-# library, in the build tree and installed alike (BUILDING.md says why): the
-# simulator's private folder, or another library's own folder unless the
-# loader searches it anyway. On Windows the DLL is found beside the program:
-# a build against a DLL copies it there, by the name that the program
-# imports, so that the build folder's program starts as the unpacked ZIP's
-# does.
+# library (BUILDING.md says why): back-ir's private folder, where the build
+# and the install put the simulator or a copy of another library. On
+# Windows the DLL is found beside the program: a build against a DLL copies
+# it there, by the name that the program imports, so that the build folder's
+# program starts as the unpacked ZIP's does.
 function(setRunpath target)
   if(WIN32)
     if(NOT TARGET pc-side-tovrik-library)
@@ -18,23 +17,12 @@ function(setRunpath target)
     endif()
     return()
   endif()
+  # The same RUNPATH in the build tree and installed, so that nothing is
+  # rewritten at install: the private folder, where the build and the
+  # install put the simulator or a copy of another library.
   target_link_options(${target} PRIVATE LINKER:--enable-new-dtags)
-  if(TARGET pc-side-tovrik-library)
-    file(RELATIVE_PATH binToLib /${CMAKE_INSTALL_BINDIR} /${BACK_IR_PRIVATE_LIBDIR})
-    set(runpath "$ORIGIN/${binToLib}")
-  else()
-    get_target_property(runpath tovrik::library INTERFACE_BACK_IR_FOLDER)
-    # The folders that Debian's loader searches by default (ld.so --help
-    # lists them): not /lib64 and /usr/lib64, which hold only the loader.
-    set(systemFolders /lib /usr/lib)
-    if(CMAKE_LIBRARY_ARCHITECTURE)
-      list(APPEND systemFolders /lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
-    endif()
-    if(runpath IN_LIST systemFolders)
-      set(runpath "")
-    endif()
-  endif()
+  file(RELATIVE_PATH binToLib /${CMAKE_INSTALL_BINDIR} /${BACK_IR_PRIVATE_LIBDIR})
   set_target_properties(${target} PROPERTIES
     BUILD_WITH_INSTALL_RPATH ON
-    INSTALL_RPATH "${runpath}")
+    INSTALL_RPATH "$ORIGIN/${binToLib}")
 endfunction()

@@ -98,9 +98,7 @@ else()
   set(BACK_IR_UNINSTALL_DIR ${CMAKE_INSTALL_DATADIR}/back-ir)
   set(destinations ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
     ${BACK_IR_UNINSTALL_DIR})
-  if(TARGET pc-side-tovrik-library)
-    list(APPEND destinations ${BACK_IR_PRIVATE_LIBDIR})
-  endif()
+  list(APPEND destinations ${BACK_IR_PRIVATE_LIBDIR})
   cmakeSets(listValues source "${PROJECT_SOURCE_DIR}" destinations "${destinations}"
     listDir "${BACK_IR_UNINSTALL_DIR}")
   # The folders that the install makes, a package's included, get the mode
@@ -115,8 +113,22 @@ else()
   cmakeSets(manifest manifest "${PROJECT_BINARY_DIR}/install_manifest.txt")
   install(CODE "${manifest}file(REMOVE \"\${manifest}\")")
   install(TARGETS back-ir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The simulator, or a copy of the library that back-ir was built against
+  # and of the vendor's own libraries that it needs, in the private folder
+  # where the installed back-ir's RUNPATH finds them: an install or a
+  # package then starts wherever it is put, needing nothing else of the
+  # machine but what dpkg-shlibdeps names.
   if(TARGET pc-side-tovrik-library)
     install(TARGETS pc-side-tovrik-library LIBRARY DESTINATION ${BACK_IR_PRIVATE_LIBDIR})
+  else()
+    get_target_property(carried tovrik::library INTERFACE_BACK_IR_CARRIED_FILES)
+    foreach(file IN LISTS carried)
+      carriedFile("${file}" path name)
+      get_filename_component(subfolder "${name}" DIRECTORY)
+      get_filename_component(name "${name}" NAME)
+      install(FILES "${path}" DESTINATION ${BACK_IR_PRIVATE_LIBDIR}/${subfolder} RENAME "${name}"
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endforeach()
   endif()
   set(recordedLibrary "")
   if(NOT TARGET pc-side-tovrik-library)
@@ -203,17 +215,6 @@ line for every robot that does not answer in time.")
   else()
     get_target_property(folder tovrik::library INTERFACE_BACK_IR_FOLDER)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${folder}")
-    # A Debian package names no folder of the build machine: its back-ir
-    # finds the library in the system's folders, those of /etc/ld.so.conf.d,
-    # or LD_LIBRARY_PATH.
-    list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/no-runpath.cmake")
-    # CPack runs such scripts from 3.19 on; an older one would pack the
-    # build machine's folder into back-ir, so it makes no package at all.
-    if(CMAKE_VERSION VERSION_LESS 3.19)
-      file(APPEND "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" "message(FATAL_ERROR \"back-ir: a package \
-of a build against another robot library than the simulator needs CPack 3.19 or newer, which removes \
-the build machine's folder from the packaged back-ir; this CMake is ${CMAKE_VERSION}\")\n")
-    endif()
   endif()
   # A cross-build's package is for its target's architecture. dpkg-shlibdeps
   # then computes its dependencies from the target's C library installed

@@ -19,12 +19,18 @@ program=$build/back-ir/bin/back-ir
 [ "$(robotLibrary "$program")" = "$name" ] || fail "back-ir needs '$(robotLibrary "$program")', not '$name'"
 out=$(printf '1 2 3 4\n' | timeout 120 env -i RECORDER_UNREACHABLE=2 "$program" | tr -d '\r')
 case $out in *"cannot reach robot 2") ;; *) fail "back-ir ran: $out" ;; esac
-# The installed man page names the library by that name too.
+# The installed man page names the library by that name too, as the copy
+# installed with back-ir, and names no folder of the build machine.
 cmake --install "$build/back-ir" --prefix "$build/prefix" >"$build/log" 2>&1 || fail "install: $(cat "$build/log")"
 named=$(gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" |
 	awk '/^\.SH FILES/ { files = 1 } files && previous == ".TP" { print; exit } { previous = $0 }' |
 	sed -e 's/^\.I //' -e 's/\\[:%]//g' -e 's/\\-/-/g')
-[ "$named" = "$name" ] || fail "the man page's FILES names '$named', not '$name'"
+case $named in
+"$build/prefix/"*/"$name") ;;
+*) fail "the man page's FILES names '$named', not $name below the prefix" ;;
+esac
+gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" | sed -e 's/\\[:%]//g' -e 's/\\-/-/g' | grep -qF "$build/vendor" &&
+	fail "the man page names the build machine's folder $build/vendor"
 # and nowhere the simulator's name, where the library has another.
 case $name in
 libpc-side-tovrik-library.so*) ;;

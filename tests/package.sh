@@ -57,7 +57,11 @@ if [ "$mode" = checks ]; then
 	scratch=$(mktemp -d)
 	tags=$(LC_ALL=C.UTF-8 TMPDIR=$scratch lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 	rm -rf "$scratch"
-	found=$(printf '%s\n' "$tags" | grep -E '^(E|W): |^I: [^ ]+ hardening-' || true)
+	# The copy of the vendor's library is the vendor's as it is: its own tags
+	# (unstripped, hardening) are not the package's to mend.
+	carriedTag="\\[usr/$private/[^]]*\\]\$"
+	found=$(printf '%s\n' "$tags" | grep -E '^(E|W): |^I: [^ ]+ hardening-' |
+		{ if [ -n "$libraryFolder" ]; then grep -v "$carriedTag"; else cat; fi; } || true)
 	[ -z "$found" ] || fail "lintian: $found"
 	binaries=$work/root/usr/bin/back-ir
 	[ -n "$libraryFolder" ] || binaries="$binaries $work/root/$simulator"
@@ -80,9 +84,16 @@ expected="./usr/bin/back-ir ./usr/share/man/man1/back-ir.1.gz ./usr/share/doc/ba
 for file in $expected; do
 	printf '%s\n' "$files" | grep -qxF "$file" || fail "$file missing from $(basename "$deb"): $files"
 done
+# The packaged back-ir finds its library in the private folder, and only
+# there: no folder of the build machine. In a build against another
+# library, the package carries a copy of it there, by the name back-ir
+# records.
+runpath=$(readelf -d "$work/root/usr/bin/back-ir" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+[ "$runpath" = "\$ORIGIN/../$private" ] || fail "the packaged back-ir's RUNPATH is '$runpath', not '\$ORIGIN/../$private'"
 if [ -n "$libraryFolder" ]; then
-	printf '%s\n' "$files" | grep -q tovrik && fail "the simulator is packaged in a build against $libraryFolder"
-	readelf -d "$work/root/usr/bin/back-ir" | grep -qE 'R(UN)?PATH' && fail "the packaged back-ir names a folder of the build machine"
+	recorded=$(robotLibrary "$work/root/usr/bin/back-ir")
+	cmp -s "$libraryFolder/$recorded" "$work/root/usr/$private/$recorded" ||
+		fail "the package does not carry $libraryFolder/$recorded as usr/$private/$recorded: $files"
 fi
 [ "$(dpkg-deb -f "$deb" Package)" = back-ir ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 architecture=${ARCHITECTURE:-$(dpkg --print-architecture)}
@@ -111,8 +122,8 @@ privateDpkg -i "$deb"
 	fail "back-ir is not installed in $root"
 cd "$work/elsewhere"
 # shellcheck disable=SC2086
-printf '1 2 3 4\n' | timeout 120 env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${libraryFolder:+"LD_LIBRARY_PATH=$libraryFolder"} \
-	${EMULATOR:-} "$root/usr/bin/back-ir" >out 2>err || fail "back-ir failed: $(cat err)"
+printf '1 2 3 4\n' | timeout 120 env -i TOVRIK_SIM_OFFLINE=3 RECORDER_UNREACHABLE=3 ${EMULATOR:-} "$root/usr/bin/back-ir" \
+	>out 2>err || fail "back-ir failed: $(cat err)"
 dialogue 3 >expected
 cmp -s out expected || fail "unexpected output: $(od -c out)"
 privateDpkg -r back-ir
