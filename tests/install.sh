@@ -15,9 +15,9 @@ fail() { echo "install: $*" >&2; exit 1; }
 workIn "$build"
 
 (umask 0077 && cmake --install "$build" --prefix "$work/usr") >/dev/null
-modes=$(cd "$work/usr" && find . \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -path ./bin/back-ir \) -o \
-	\( -path ./bin/back-ir ! -perm 0755 \))
-[ -z "$modes" ] || fail "under the umask 0077, the install makes: $(cd "$work/usr" && stat -c '%a %n' $modes)"
+modes=$(cd "$work/usr" && find . \( \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -path ./bin/back-ir \) -o \
+	\( -path ./bin/back-ir ! -perm 0755 \) \) -exec stat -c '%a %n' {} +)
+[ -z "$modes" ] || fail "under the umask 0077, the install makes: $modes"
 for file in bin/back-ir share/man/man1/back-ir.1.gz share/doc/back-ir/copyright share/doc/back-ir/changelog.gz \
 	share/back-ir/uninstall.cmake share/back-ir/installed-files \
 	"$private/libpc-side-tovrik-library.so"; do

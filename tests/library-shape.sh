@@ -83,6 +83,7 @@ dependency_* | newer_c_library)
 	mkdir -p "$build/elsewhere"
 	"$cc" -shared -fPIC -Wl,-soname,libvendorusb.so.1 -o "$build/elsewhere/libvendorusb.so.1" "$build/usb.c"
 	runpath=""
+	# shellcheck disable=SC2016
 	[ "$shape" = dependency_beside_with_origin_runpath ] && runpath='-Wl,--enable-new-dtags,-rpath,$ORIGIN'
 	uses="$build/use.c $build/elsewhere/libvendorusb.so.1"
 	if [ "$shape" = newer_c_library ]; then

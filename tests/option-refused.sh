@@ -16,7 +16,8 @@ fi
 fold() { printf '%s' "$1" | tr '\n' ' ' | tr -s ' '; }
 # A line end in the value is shown as \n, on the message's one line.
 shown=$(printf '%s' "$value" | awk 'NR > 1 { printf "\\n" } { printf "%s", $0 }')
-expected="${REFUSED:-TOVRIK_LIBRARY: '$shown'} $message"
+expected="TOVRIK_LIBRARY: '$shown' $message"
+[ -z "${REFUSED:-}" ] || expected="$REFUSED $message"
 if ! fold "$output" | grep -qF "$(fold "$expected")"; then
 	printf 'option-refused: expected "%s" in:\n%s\n' "$expected" "$output" >&2
 	exit 1

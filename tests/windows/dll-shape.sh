@@ -73,7 +73,7 @@ of_another_name)
 	# reach the DLL, so the log above could have shown a call.
 	printf '1 2 3 4\n' | underWine "$WINE" "$built/bin/back-ir.exe" >"$build/run.log" 2>&1 ||
 		fail "run: $(cat "$build/run.log")"
-	made=$(cat "$calls" 2>/dev/null | wc -l)
+	made=$({ wc -l <"$calls"; } 2>/dev/null || echo 0)
 	[ "$made" -eq 10 ] || fail "a run made $made calls of the DLL, not 10"
 	echo "dll-shape: $shape: $(grep -E '^[0-9]+% tests passed' "$build/ctest.log"), none called tovrik.dll; a run made 10 calls"
 	;;
