@@ -398,10 +398,21 @@ bool converse(const Invocation &invocation, pid_t pid, const Clock &clock, Strea
 	while (streams.in[1] >= 0 || streams.out[0] >= 0 || streams.err[0] >= 0) {
 		if (outcome.out.size() + outcome.err.size() > captureLimit) {
 			outcome.err += "\nrun: ended after 16 MiB of output";
+			outcome.ended = "ended by the runner after 16 MiB of output";
 			return false;
 		}
-		if (clock.ms() > timeoutMs)
+		if (clock.ms() > timeoutMs) {
+			// What it was still waiting for: the program to take the rest
+			// of its input, or to close its output by ending.
+			auto state = [](int fd) { return fd >= 0 ? "open" : "closed"; };
+			outcome.ended = "ended by the runner at its " + std::to_string(timeoutMs / 1000) +
+			                " s limit, with " + std::to_string(written) + " of " +
+			                std::to_string(invocation.input.size()) +
+			                " input bytes written, standard input " + state(streams.in[1]) +
+			                ", output " + state(streams.out[0]) + ", error " +
+			                state(streams.err[0]);
 			return false;
+		}
 		interruptWhenDue(invocation, pid, outcome, interruption);
 		outcome.peakKb = std::max(outcome.peakKb, peakKb(pid));
 		if (!serve(invocation, clock, streams, written, outcome))
@@ -423,12 +434,15 @@ void reap(pid_t pid, bool finished, const Clock &clock, Outcome &outcome)
 	outcome.seconds = static_cast<double>(clock.ms()) / 1000.0;
 	outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
 	                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-	if (!finished)
+	if (!finished) {
 		outcome.status = -1;
-	else if (WIFEXITED(status))
+	} else if (WIFEXITED(status)) {
 		outcome.status = WEXITSTATUS(status);
-	else if (WIFSIGNALED(status))
+		outcome.ended = "exited with status " + std::to_string(outcome.status);
+	} else if (WIFSIGNALED(status)) {
 		outcome.status = 128 + WTERMSIG(status);
+		outcome.ended = std::string("ended by signal ") + strsignal(WTERMSIG(status));
+	}
 }
 
 // What the run left: the output without the runner's filler, the trace,
@@ -651,6 +665,7 @@ std::string Outcome::describe() const
 	};
 	std::ostringstream text;
 	text << "captured: status " << status << " after " << seconds << " s, peak " << peakKb << " KiB\n"
+	     << "  how it ended: " << (ended.empty() ? "unknown" : ended) << "\n"
 	     << "  stdout: " << show(out) << "\n"
 	     << "  stderr: " << show(err) << "\n"
 	     << "  trace" << (traced ? "" : " (none)") << ": " << show(trace) << "\n";

@@ -88,6 +88,8 @@ struct Outcome {
 	std::string trace;
 	bool traced = false; // the simulator opened its trace at all
 	int status = -1;     // exit status, 128 + signal, or -1 on time-out or too much output
+	std::string ended;   // how the run ended, in words: its status, its signal, or the runner's limit and
+	                     // what it waited for
 	double seconds = 0;
 	double cpuSeconds = 0;          // the program's user and system time
 	long peakKb = 0;                // the program's peak resident memory, sampled while it runs
