@@ -150,15 +150,19 @@ function(requireDeclarations header)
   message(FATAL_ERROR "TOVRIK_HEADER: '${header}' does not compile with back-ir's declarations: ${first}")
 endfunction()
 
-# carriedFile(ENTRY PATH NAME): an entry "path|name" of the files that back-ir
-# carries (robot-library/CMakeLists.txt): the file to copy, and its name in
-# the private folder. Cut at its last '|', not as a list: a path may hold
-# any character but the line end.
-function(carriedFile entry pathOut nameOut)
-  string(FIND "${entry}" "|" bar REVERSE)
-  string(SUBSTRING "${entry}" 0 ${bar} path)
+# cutAtBar(TEXT FIRST|LAST LEFT RIGHT): TEXT cut at its first or last '|',
+# not split as a list, since a path in it may hold any character but the
+# line end: the rows of the tests' tables and the files that back-ir
+# carries ("path|name", robot-library/CMakeLists.txt, cut at the last).
+function(cutAtBar text which leftOut rightOut)
+  if(which STREQUAL LAST)
+    string(FIND "${text}" "|" bar REVERSE)
+  else()
+    string(FIND "${text}" "|" bar)
+  endif()
+  string(SUBSTRING "${text}" 0 ${bar} left)
   math(EXPR bar "${bar} + 1")
-  string(SUBSTRING "${entry}" ${bar} -1 name)
-  set(${pathOut} "${path}" PARENT_SCOPE)
-  set(${nameOut} "${name}" PARENT_SCOPE)
+  string(SUBSTRING "${text}" ${bar} -1 right)
+  set(${leftOut} "${left}" PARENT_SCOPE)
+  set(${rightOut} "${right}" PARENT_SCOPE)
 endfunction()

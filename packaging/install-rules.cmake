@@ -123,7 +123,7 @@ else()
   else()
     get_target_property(carried tovrik::library INTERFACE_BACK_IR_CARRIED_FILES)
     foreach(file IN LISTS carried)
-      carriedFile("${file}" path name)
+      cutAtBar("${file}" LAST path name)
       get_filename_component(subfolder "${name}" DIRECTORY)
       get_filename_component(name "${name}" NAME)
       install(FILES "${path}" DESTINATION ${BACK_IR_PRIVATE_LIBDIR}/${subfolder} RENAME "${name}"
