@@ -26,8 +26,9 @@ done
 program=$work/usr/bin/back-ir
 runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*Library runpath: \[\(.*\)\]/\1/p')
 [ "$runpath" = "\$ORIGIN/../$private" ] || fail "RUNPATH: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
-gzip -dc "$work/usr/share/man/man1/back-ir.1.gz" | sed 's/\\[:%]//g' | grep -qF "$(echo "$work/usr/$private" | sed 's/-/\\-/g')" ||
-	fail "the man page does not name $work/usr/$private"
+# The page's roff escapes undone: break points, hyphens, unstretchable blanks.
+gzip -dc "$work/usr/share/man/man1/back-ir.1.gz" | sed -e 's/\\[:%]//g' -e 's/\\-/-/g' -e 's/\\ / /g' |
+	grep -qF "$work/usr/$private" || fail "the man page does not name $work/usr/$private"
 
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"

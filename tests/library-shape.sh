@@ -82,10 +82,7 @@ dependency_* | newer_c_library)
 	printf 'int vendorUsbOpen(void);\nint tovrikInit(void) { return vendorUsbOpen(); }\n' >"$build/use.c"
 	mkdir -p "$build/elsewhere"
 	"$cc" -shared -fPIC -Wl,-soname,libvendorusb.so.1 -o "$build/elsewhere/libvendorusb.so.1" "$build/usb.c"
-	runpath=""
-	# shellcheck disable=SC2016
-	[ "$shape" = dependency_beside_with_origin_runpath ] && runpath='-Wl,--enable-new-dtags,-rpath,$ORIGIN'
-	uses="$build/use.c $build/elsewhere/libvendorusb.so.1"
+	needed=$build/elsewhere/libvendorusb.so.1
 	if [ "$shape" = newer_c_library ]; then
 		# A C library of the same soname that defines a version this one
 		# lacks, linked in before the real one.
@@ -94,10 +91,15 @@ dependency_* | newer_c_library)
 		"$cc" -shared -fPIC -nostdlib -Wl,-soname,libc.so.6 -Wl,--version-script,"$build/newer.map" \
 			-o "$build/elsewhere/libc.so.6" "$build/newer.c"
 		printf 'int tovrikNewer(void);\nint tovrikInit(void) { return tovrikNewer(); }\n' >"$build/use.c"
-		uses="$build/use.c $build/elsewhere/libc.so.6"
+		needed=$build/elsewhere/libc.so.6
 	fi
-	# shellcheck disable=SC2086
-	library "$sdk/librobots.so.3" -Wl,-soname,librobots.so.3 $runpath $uses
+	if [ "$shape" = dependency_beside_with_origin_runpath ]; then
+		# shellcheck disable=SC2016
+		library "$sdk/librobots.so.3" -Wl,-soname,librobots.so.3 '-Wl,--enable-new-dtags,-rpath,$ORIGIN' \
+			"$build/use.c" "$needed"
+	else
+		library "$sdk/librobots.so.3" -Wl,-soname,librobots.so.3 "$build/use.c" "$needed"
+	fi
 	ln -s librobots.so.3 "$sdk/librobots.so"
 	[ "$shape" = dependency_nowhere ] || [ "$shape" = newer_c_library ] ||
 		cp "$build/elsewhere/libvendorusb.so.1" "$sdk/"

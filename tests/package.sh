@@ -63,18 +63,19 @@ if [ "$mode" = checks ]; then
 	found=$(printf '%s\n' "$tags" | grep -E '^(E|W): |^I: [^ ]+ hardening-' |
 		{ if [ -n "$libraryFolder" ]; then grep -v "$carriedTag"; else cat; fi; } || true)
 	[ -z "$found" ] || fail "lintian: $found"
-	binaries=$work/root/usr/bin/back-ir
-	[ -n "$libraryFolder" ] || binaries="$binaries $work/root/$simulator"
+	binaries=usr/bin/back-ir
+	[ -n "$libraryFolder" ] || binaries="$binaries $simulator"
 	# The C library's start files in Debian 12 and 13 carry no control-flow
 	# or branch protection mark, so no program linked against them can;
 	# Debian 13's hardening-check asks for branch protection too, Debian
 	# 12's knows no such option.
 	unmarked=--nocfprotection
 	hardening-check --help 2>&1 | grep -q -- --nobranchprotection && unmarked="$unmarked --nobranchprotection"
+	# From the unpacked root, by relative paths: the test's folder may hold
+	# blanks.
 	# shellcheck disable=SC2086
-	report=$(hardening-check $unmarked $binaries 2>&1) || fail "hardening-check: $report"
-	# shellcheck disable=SC2086
-	echo "package: lintian found nothing; hardening-check passed on$(printf ' %s' $binaries | sed "s|$work/root||g")"
+	report=$(cd "$work/root" && hardening-check $unmarked $binaries 2>&1) || fail "hardening-check: $report"
+	echo "package: lintian found nothing; hardening-check passed on $binaries"
 	exit 0
 fi
 
