@@ -24,12 +24,12 @@ case $out in *"cannot reach robot 2") ;; *) fail "back-ir ran: $out" ;; esac
 cmake --install "$build/back-ir" --prefix "$build/prefix" >"$build/log" 2>&1 || fail "install: $(cat "$build/log")"
 named=$(gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" |
 	awk '/^\.SH FILES/ { files = 1 } files && previous == ".TP" { print; exit } { previous = $0 }' |
-	sed -e 's/^\.I //' -e 's/\\[:%]//g' -e 's/\\-/-/g')
+	sed -e 's/^\.I //' -e 's/\\[:%]//g' -e 's/\\-/-/g' -e 's/\\ / /g')
 case $named in
 "$build/prefix/"*/"$name") ;;
 *) fail "the man page's FILES names '$named', not $name below the prefix" ;;
 esac
-gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" | sed -e 's/\\[:%]//g' -e 's/\\-/-/g' | grep -qF "$build/vendor" &&
+gzip -dc "$build/prefix/share/man/man1/back-ir.1.gz" | sed -e 's/\\[:%]//g' -e 's/\\-/-/g' -e 's/\\ / /g' | grep -qF "$build/vendor" &&
 	fail "the man page names the build machine's folder $build/vendor"
 # and nowhere the simulator's name, where the library has another.
 case $name in
