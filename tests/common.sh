@@ -29,14 +29,13 @@ requirePackable() {
 # underWine [VARIABLE=VALUE...] PROGRAM [ARGUMENT...]: runs PROGRAM (Wine's
 # loader $WINE, say) for at most 120 s in a scrubbed environment that holds
 # the given variables and Wine's own, as tests/windows/CMakeLists.txt hands
-# them to every Windows test: the prefix and its architecture, HOME, the
-# XDG folders and TMPDIR (where Wine's server keeps its socket) in the
-# build folder, so that Wine writes nothing to the user's home or /tmp, and
-# its locale.
+# them to every Windows test: the prefix and its architecture, HOME and the
+# XDG folders in the build folder, so that Wine writes nothing to the
+# user's home, and its locale.
 underWine() {
 	timeout 120 env -i WINEPREFIX="$WINEPREFIX" WINEARCH="$WINEARCH" WINEDEBUG=-all HOME="$HOME" \
 		XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_DATA_HOME="$XDG_DATA_HOME" XDG_CACHE_HOME="$XDG_CACHE_HOME" \
-		TMPDIR="$TMPDIR" WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LC_ALL="$LC_ALL" PATH=/usr/bin:/bin "$@"
+		WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LC_ALL="$LC_ALL" PATH=/usr/bin:/bin "$@"
 }
 
 # dialogue ROBOT: back-ir's whole output for four entries with robot ROBOT
