@@ -601,6 +601,49 @@ TEST_P(EntryQuoting, InAUtf8Locale)
 
 INSTANTIATE_TEST_SUITE_P(Values, EntryQuoting, testing::ValuesIn(quotingCases(32)), rowName);
 
+// Which environment names a UTF-8 locale: the first of LC_ALL, LC_CTYPE and
+// LANG that is set and not empty, whose codeset is UTF-8 in any case, with
+// or without the hyphen.
+struct LocaleCase {
+	std::string name;
+	std::vector<std::string> env;
+	bool utf8;
+};
+
+class LocaleChoice : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleChoice, DecidesWhetherUtf8IsShownAsText)
+{
+	const LocaleCase &l = GetParam();
+	if (windowsProgram())
+		GTEST_SKIP() << "a Windows build takes UTF-8 as text at a console only, whatever the locale";
+	const Quoting q{
+	        .name = "utf8", .value = "Pr\xc3\xbc", .escaped = "'Pr\\xc3\\xbc'", .text = "'Pr\xc3\xbc'"};
+	Invocation invocation{.input = q.value + "\n1 2 3 4\n"};
+	invocation.env = l.env;
+	const Outcome outcome = run(invocation);
+	SCOPED_TRACE(outcome.describe());
+	EXPECT_EQ(outcome.err, rejected(shown(q, l.utf8, false)));
+	EXPECT_EQ(outcome.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Environments, LocaleChoice,
+        testing::Values(
+                LocaleCase{.name = "lang_utf8", .env = {"LANG=en_US.UTF-8"}, .utf8 = true},
+                LocaleCase{.name = "lower_case_without_hyphen", .env = {"LANG=C.utf8"}, .utf8 = true},
+                LocaleCase{.name = "four_letter_codeset_big5_not_utf8",
+                           .env = {"LANG=zh_TW.Big5"},
+                           .utf8 = false},
+                LocaleCase{.name = "codeset_utf16_not_utf8", .env = {"LANG=en_US.UTF-16"}, .utf8 = false},
+                LocaleCase{.name = "no_codeset_not_utf8", .env = {"LANG=en_US"}, .utf8 = false},
+                LocaleCase{.name = "lc_all_first", .env = {"LC_ALL=C", "LANG=C.UTF-8"}, .utf8 = false},
+                LocaleCase{.name = "lc_ctype_before_lang",
+                           .env = {"LC_CTYPE=de_DE.utf-8", "LANG=C"},
+                           .utf8 = true},
+                LocaleCase{.name = "empty_lc_all_skipped", .env = {"LC_ALL=", "LANG=C.UTF-8"}, .utf8 = true}),
+        rowName);
+
 // The shortest of three runs, checked: a busy machine can make a run only
 // longer.
 double shortest(const Invocation &invocation, const std::string &out, int status)
