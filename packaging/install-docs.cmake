@@ -7,7 +7,8 @@
 # The caller sets: source, maintainer, privateLibDir,
 # library (the path of a library linked in place of the simulator, or empty),
 # recordedLibrary (the name back-ir records for it: its soname, or its file
-# name), mandir and docdir (relative to the prefix).
+# name), mandir and docdir (relative to the prefix), and news (the copy of
+# NEWS that configure read).
 
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 # A folder of this install's own, outside the build folder: several installs
@@ -46,7 +47,7 @@ endmacro()
 # Each release: its line (packaging/news.cmake reads it), then its items,
 # each starting with "* " and continued on lines indented by two blanks.
 include("${source}/packaging/news.cmake")
-file(STRINGS "${source}/NEWS" news)
+file(STRINGS "${news}" news)
 set(changelog "")
 set(version "")
 function(closeRelease)

@@ -138,9 +138,14 @@ else()
   # with the paths of the prefix installed to. Each value is written as a
   # bracket argument longer than any bracket it holds, so that it arrives
   # verbatim, quotes, backslashes, $, ; and ]==] included.
+  # NEWS as configure read it, which the documents are made from: an edit
+  # of NEWS after configure reaches them with the version and time stamps
+  # of the project and its packages, at the next build's configure, not
+  # alone at an install or cpack before it.
+  configure_file(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_BINARY_DIR}/packaging/NEWS COPYONLY)
   cmakeSets(values source "${PROJECT_SOURCE_DIR}" maintainer "${BACK_IR_MAINTAINER}"
     privateLibDir "${BACK_IR_PRIVATE_LIBDIR}" library "${TOVRIK_LIBRARY}" recordedLibrary "${recordedLibrary}"
-    mandir "${CMAKE_INSTALL_MANDIR}" docdir "${CMAKE_INSTALL_DOCDIR}")
+    mandir "${CMAKE_INSTALL_MANDIR}" docdir "${CMAKE_INSTALL_DOCDIR}" news "${PROJECT_BINARY_DIR}/packaging/NEWS")
   install(CODE "${values}include(\"\${source}/packaging/install-docs.cmake\")")
   install(CODE "set(stage end)\n${listValues}include(\"\${source}/packaging/uninstall-list.cmake\")"
     COMPONENT uninstall)
