@@ -1,9 +1,12 @@
 # The compile and link flags of the utility and the simulator, as targets
 # that both link: back-ir-c-runtime-only, which brings back-ir-hardened.
 
-# A sanitized build: everything, the tests included.
+# A sanitized build: everything, the tests included, and the C++ library's
+# own checks (the bounds of std::array's operator[], which no sanitizer
+# sees inside an object: a write one past a member lands in its padding).
 if(BACK_IR_SANITIZED)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    $<$<COMPILE_LANGUAGE:CXX>:-D_GLIBCXX_ASSERTIONS>)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

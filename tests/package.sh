@@ -92,7 +92,11 @@ done
 runpath=$(readelf -d "$work/root/usr/bin/back-ir" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
 [ "$runpath" = "\$ORIGIN/../$private" ] || fail "the packaged back-ir's RUNPATH is '$runpath', not '\$ORIGIN/../$private'"
 if [ -n "$libraryFolder" ]; then
-	recorded=$(robotLibrary "$work/root/usr/bin/back-ir")
+	# The library among what back-ir needs (a sanitized build needs the
+	# sanitizers' runtimes too): the one that lies in that folder.
+	recorded=$(needed "$work/root/usr/bin/back-ir" | while read -r name; do
+		[ ! -e "$libraryFolder/$name" ] || echo "$name"
+	done)
 	cmp -s "$libraryFolder/$recorded" "$work/root/usr/$private/$recorded" ||
 		fail "the package does not carry $libraryFolder/$recorded as usr/$private/$recorded: $files"
 fi
