@@ -1244,10 +1244,21 @@ TEST(Simulator, TraceFifoWithASlowReaderLosesNoLine)
 			close(counted[0]);
 			usleep(50000);
 			fcntl(fd, F_SETFL, 0);
+			// A read finds no writer, and returns 0, until the simulator
+			// has opened its end, which a busy machine may delay: only once
+			// a line has come is that the end of the trace (or after 20 s
+			// of none).
 			long lines = 0;
 			char buffer[512];
-			for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0; usleep(1000))
-				lines += std::count(buffer, buffer + n, '\n');
+			for (int idle = 0; lines == 0 ? idle < 20000 : true; usleep(1000)) {
+				const ssize_t n = read(fd, buffer, sizeof buffer);
+				if (n > 0)
+					lines += std::count(buffer, buffer + n, '\n');
+				else if (lines > 0)
+					break;
+				else
+					++idle;
+			}
 			const std::string text = std::to_string(lines);
 			(void)!write(counted[1], text.data(), text.size());
 			_exit(0);
