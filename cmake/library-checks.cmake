@@ -10,7 +10,7 @@
 function(followLinkerScript library out)
   set(${out} "${library}" PARENT_SCOPE)
   file(READ "${library}" start LIMIT 4 HEX)
-  if(start STREQUAL "7f454c46" OR IS_DIRECTORY "${library}")
+  if(start STREQUAL "7f454c46")
     return()
   endif()
   file(READ "${library}" script LIMIT 4096)

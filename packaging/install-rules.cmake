@@ -209,18 +209,13 @@ line for every robot that does not answer in time.")
   # names the paths the package installs.
   set(CPACK_SET_DESTDIR ON)
   set(CPACK_INSTALL_PREFIX /usr)
-  # dpkg-shlibdeps computes Depends; the robot library, the simulator or one
-  # that no Debian package provides, is looked up in its own folder and adds
-  # no dependency.
+  # dpkg-shlibdeps computes Depends; the robot library, the simulator or the
+  # copy of another, is looked up in the build's private folder, which holds
+  # either, and adds no dependency.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}/${BACK_IR_PRIVATE_LIBDIR}")
   # CPack 3.19 and later run such scripts on the staged files.
   set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/staged-modes.cmake")
-  if(TARGET pc-side-tovrik-library)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}/${BACK_IR_PRIVATE_LIBDIR}")
-  else()
-    get_target_property(folder tovrik::library INTERFACE_BACK_IR_FOLDER)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${folder}")
-  endif()
   # A cross-build's package is for its target's architecture. dpkg-shlibdeps
   # then computes its dependencies from the target's C library installed
   # beside the machine's own (multiarch: libc6:i386, say), whose folders it

@@ -10,7 +10,7 @@ source=$1 build=$2 cc=$3 shape=$4 message=${5:-}
 fail() { echo "library-shape: $shape: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
-[ -n "${KEEP:-}" ] || rm -rf "$build"
+rm -rf "$build"
 mkdir -p "$build"
 work=$build
 # library FILE [CC-OPTION...]: the recorder's four operations, as FILE.
@@ -190,4 +190,4 @@ case $message in
 	echo "library-shape: $shape: accepted, and the built and the installed back-ir start against it"
 	;;
 esac
-[ -n "${KEEP:-}" ] || rm -rf "$build"
+rm -rf "$build"

@@ -11,7 +11,7 @@ shift 6
 fail() { echo "dll-shape: $shape: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/../common.sh"
-[ -n "${KEEP:-}" ] || rm -rf "$build"
+rm -rf "$build"
 mkdir -p "$build/vendor"
 vendor=$build/vendor
 # dll FILE [CC-OPTION...]: the four operations as the DLL FILE, with its
@@ -91,4 +91,4 @@ import_library_of_another_name)
 	;;
 *) fail "no such shape" ;;
 esac
-[ -n "${KEEP:-}" ] || rm -rf "$build"
+rm -rf "$build"
