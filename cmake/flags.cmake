@@ -51,11 +51,12 @@ if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     $<$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>:-D_FORTIFY_SOURCE=2>)
   target_link_options(back-ir-hardened INTERFACE LINKER:-z,relro LINKER:-z,now)
 endif()
-# The same commit builds the same bytes wherever it lies: no folder of the
-# build machine in the debugging information, and on Windows no link time
-# in the PE header.
+# The same commit builds the same bytes wherever and whenever it is built:
+# no folder of the build machine in the debugging information, no date or
+# time of the build (__DATE__ and __TIME__ are errors), and on Windows no
+# link time in the PE header.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  target_compile_options(back-ir-hardened INTERFACE
+  target_compile_options(back-ir-hardened INTERFACE -Werror=date-time
     "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
 endif()
 if(MINGW)

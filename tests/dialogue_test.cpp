@@ -869,10 +869,10 @@ TEST_P(Interrupt, EndsDuringTheWaitWithoutStopCommunication)
 // Rows named after their signal, as sigabbrev_np would name it (the C
 // library has that only from glibc 2.32 on).
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int> &info) {
-	                         return std::string(info.param == SIGINT    ? "INT"
-	                                            : info.param == SIGTERM ? "TERM"
-	                                                                    : "HUP");
+                         [](const testing::TestParamInfo<int> &row) {
+	                         return std::string(row.param == SIGINT    ? "INT"
+	                                            : row.param == SIGTERM ? "TERM"
+	                                                                   : "HUP");
                          });
 
 // A token of 16 MiB costs no more memory than one of 64 KiB. The robots do

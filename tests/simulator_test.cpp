@@ -60,11 +60,11 @@ Seen simulate(const std::vector<std::pair<const char *, const char *>> &env,
 		alarm(20);
 		clearenv();
 		setenv("TOVRIK_SIM_TRACE", (folder / "trace").c_str(), 1);
-		for (const auto &[name, value] : env) {
+		for (const auto &[variable, value] : env) {
 			if (value != nullptr)
-				setenv(name, value, 1);
+				setenv(variable, value, 1);
 			else
-				unsetenv(name);
+				unsetenv(variable);
 		}
 		const std::array<std::pair<const char *, int>, 3> streams{
 		        {{"stdin", STDIN_FILENO}, {"stdout", STDOUT_FILENO}, {"stderr", STDERR_FILENO}}};
