@@ -44,9 +44,9 @@ endmacro()
 
 # ---- NEWS, newest release first ----
 
-# Each release: its line (packaging/news.cmake reads it), then its items,
+# Each release: its line (cmake/news.cmake reads it), then its items,
 # each starting with "* " and continued on lines indented by two blanks.
-include("${source}/packaging/news.cmake")
+include("${source}/cmake/news.cmake")
 file(STRINGS "${news}" news)
 set(changelog "")
 set(version "")

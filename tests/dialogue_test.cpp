@@ -749,16 +749,21 @@ TEST(Output, RunsSharingOnePipeAndOneTraceKeepTheirLinesWhole)
 		ASSERT_GT(started.back(), 0);
 	}
 	close(out[1]);
+	// Read until every run has closed the pipe, or none has written for a
+	// minute: a busy machine (twenty programs under Wine) only slows the
+	// runs down, while one that hangs is still caught.
 	std::string shown;
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 	std::array<char, 4096> buffer{};
 	pollfd readable{out[0], POLLIN, 0};
 	while (std::chrono::steady_clock::now() < deadline && poll(&readable, 1, 1000) >= 0) {
 		const ssize_t n = read(out[0], buffer.data(), buffer.size());
 		if (n == 0)
 			break;
-		if (n > 0)
+		if (n > 0) {
 			shown.append(buffer.data(), static_cast<std::size_t>(n));
+			deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		}
 	}
 	close(out[0]);
 	for (std::size_t i = 0; i < started.size(); ++i) {

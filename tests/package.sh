@@ -54,15 +54,16 @@ if [ "$mode" = checks ]; then
 	# ones count, beside every error and warning.
 	# Its scratch folder in TMPDIR, removed after it: lintian 2.116 cannot
 	# read its own files below a path outside ASCII, as $work may be.
-	# Its status: 0, or 1 with an error tag among its findings; anything
-	# else means that it could not check the package.
+	# Its status: 0, or 2 with an error tag among its findings (the level at
+	# which it fails); anything else means that it could not check the
+	# package.
 	scratch=$(mktemp -d)
 	status=0
 	tags=$(LC_ALL=C.UTF-8 TMPDIR=$scratch lintian --pedantic --info "$deb" 2>&1) || status=$?
 	rm -rf "$scratch"
 	case $status in
 	0) ;;
-	1) printf '%s\n' "$tags" | grep -q '^E: ' || fail "lintian failed without an error tag: $tags" ;;
+	2) printf '%s\n' "$tags" | grep -q '^E: ' || fail "lintian failed without an error tag: $tags" ;;
 	*) fail "lintian could not check $(basename "$deb") (status $status): $tags" ;;
 	esac
 	tags=$(printf '%s\n' "$tags" | grep -v 'running with root privileges' || :)

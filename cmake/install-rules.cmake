@@ -163,9 +163,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 # Every time stamp in a package is the time of the newest release in NEWS,
 # unless SOURCE_DATE_EPOCH says otherwise, so that the same commit makes the
-# same package bytes at any time.
+# same package bytes at any time; and in UTC, since a ZIP entry's DOS time
+# is written in the local time of the machine that packs it.
 file(WRITE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake"
-  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${BACK_IR_RELEASE_EPOCH})\nendif()\n")
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${BACK_IR_RELEASE_EPOCH})\nendif()\nset(ENV{TZ} UTC0)\n")
 # CPack converts the paths that it packs with the C library's locale, and
 # without a UTF-8 one it cannot pack a path outside ASCII ("Can't lstat"):
 # it is refused at once, with the cure.
