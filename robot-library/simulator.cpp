@@ -75,11 +75,13 @@ constexpr std::size_t quotedBytes = 160;
 using Quoted = std::array<char, quoting::room(quotedBytes)>;
 
 // The value in single quotes, as back-ir quotes a refused entry
-// (quoting.h), UTF-8 text as it is where standard error shows it so.
-void quote(const char *value, Quoted &quoted)
+// (quoting.h), UTF-8 text as it is where standard error shows it so; the
+// quoted text, in QUOTED.
+const char *quote(const char *value, Quoted &quoted)
 {
 	const std::size_t length = std::strlen(value);
 	quoting::quote(value, length, length, quotedBytes, platform::showsText(), quoted.data());
+	return quoted.data();
 }
 
 // Appends a line (from line[1]) to the trace. A trace that ends in a cut
@@ -107,9 +109,8 @@ void writeTraceLine(LineBuffer &line, std::size_t length)
 		return;
 	sim.traceLost = true;
 	Quoted path{};
-	quote(sim.tracePath, path);
 	note(Line::traceProblem, "TOVRIK_SIM_TRACE: cannot write %s: %s; the trace is incomplete",
-	     path.data(), why.data());
+	     quote(sim.tracePath, path), why.data());
 }
 
 // Appends one line to the trace, with a single write, so that what was traced
@@ -184,11 +185,10 @@ void readOffline()
 		if (count == maxRobots ||
 		    !parseNumber(first, last, sim.offline[static_cast<std::size_t>(count)])) {
 			Quoted quoted{};
-			quote(value, quoted);
 			note(Line::problem,
 			     "TOVRIK_SIM_OFFLINE: %s is not 'all' or a list of at most %d "
 			     "comma-separated robot addresses; no robot is offline",
-			     quoted.data(), maxRobots);
+			     quote(value, quoted), maxRobots);
 			return;
 		}
 		++count;
@@ -208,11 +208,10 @@ void readLatency()
 	std::int32_t latency = 0;
 	if (!parseNumber(value, value + std::strlen(value), latency) || latency < 0) {
 		Quoted quoted{};
-		quote(value, quoted);
 		note(Line::problem,
 		     "TOVRIK_SIM_LATENCY_US: %s is not a number of microseconds "
 		     "from 0 to 2147483647; using %d",
-		     quoted.data(), defaultLatencyUs);
+		     quote(value, quoted), defaultLatencyUs);
 		return;
 	}
 	sim.latencyUs = latency;

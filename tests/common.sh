@@ -102,6 +102,18 @@ startsAndStops() {
 	fail "$started, given 3 entries: status $startedStatus, output '$(head -c 400 "$startedOut" | od -An -c | tr -s ' \n' ' ')', errors '$(head -c 2000 "$startedErr")'$startedWhat"
 }
 
+# uninstallsAll PREFIX [UNINSTALL-COMMAND...]: runs the uninstall that an
+# install into PREFIX put there (or the command given, such as the
+# documents' line), which must leave PREFIX empty; fails with what it left.
+uninstallsAll() {
+	uninstalled=$1
+	shift
+	[ $# -gt 0 ] || set -- cmake -P "$uninstalled/share/back-ir/uninstall.cmake"
+	"$@" >"$work/uninstall.log" 2>&1 || fail "uninstall: $(cat "$work/uninstall.log")"
+	uninstalledLeft=$(find "$uninstalled" -mindepth 1)
+	[ -z "$uninstalledLeft" ] || fail "the uninstall leaves: $uninstalledLeft"
+}
+
 # workIn BUILD: makes the test's own folder, $work, inside BUILD (where a
 # program installed there may run, as it may not from a noexec TMPDIR),
 # removed on the script's exit, and keeps BUILD's install_manifest.txt,

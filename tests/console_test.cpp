@@ -260,23 +260,6 @@ INSTANTIATE_TEST_SUITE_P(Console, QuietMoment,
                          testing::Values(QuietRow{"Undisturbed", false}, QuietRow{"Interrupted", true}),
                          rowName);
 
-// A canonical terminal whose VMIN slot holds 0 is not a timed one: Ctrl+D
-// at the start of a line ends the input there and then.
-TEST(Console, EndOfFileKeyOnACanonicalTerminalWithVminZeroEndsTheInput)
-{
-	Console console = start({.canonical = true, .timedReads = true});
-	SKIP_WITHOUT_A_TERMINAL(console);
-
-	std::string screen;
-	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	ASSERT_TRUE(type(console.master, "201 202\n\x04"));
-	EXPECT_TRUE(readUntil(console.master, screen, ended(2))) << "screen: " << screen;
-	EXPECT_EQ(finish(console), 1);
-	EXPECT_EQ(screen, prompts(0, 2) + ended(2));
-	EXPECT_FALSE(std::filesystem::exists(console.trace));
-	std::filesystem::remove_all(console.folder);
-}
-
 // The terminal hangs up, under nohup, while the program waits for the rest
 // of what the operator typed after the third address: the cut token is not
 // taken for an address, a refused token's message waits for a line end
@@ -317,26 +300,70 @@ INSTANTIATE_TEST_SUITE_P(Console, HangUp,
                                          HangUpRow{"InsideTheRestOfARefusedLine", "1 2 3 x 9"}),
                          rowName);
 
-// The simulator's trace named as the program's own terminal, /dev/tty: the
-// trace lines would land in the dialogue, so the simulator writes none and
-// says why.
-TEST(Console, OwnTerminalAsTraceRefused)
+// What the operator types on a terminal set up so, and what the screen then
+// shows, all of it; the status, what standard error says where it goes to a
+// file, and whether a trace is written.
+struct TypedRow {
+	const char *name;
+	Options options;
+	const char *typed;
+	std::string shown;
+	int status;
+	const char *errors; // standard error's file, if the row sends it there
+	bool simulatorOnly; // the row names the simulator's trace
+};
+
+class Typed : public testing::TestWithParam<TypedRow> {};
+
+TEST_P(Typed, ScreenShowsAllAndTheRunEnds)
 {
-	if (testedLibrary != Library::simulator)
+	const TypedRow &row = GetParam();
+	if (row.simulatorOnly && testedLibrary != Library::simulator)
 		GTEST_SKIP() << "the simulator's trace only";
-	Console console = start({.canonical = true, .errorToFile = true, .traceTo = "/dev/tty"});
+	Console console = start(row.options);
 	SKIP_WITHOUT_A_TERMINAL(console);
 
 	std::string screen;
 	ASSERT_TRUE(readUntil(console.master, screen, prompt(0))) << "screen: " << screen;
-	ASSERT_TRUE(type(console.master, "201 202 203 204\n"));
-	EXPECT_TRUE(readUntil(console.master, screen, failure(203))) << "screen: " << screen;
-	EXPECT_EQ(finish(console), 0);
-	EXPECT_EQ(screen, prompts(0, 3) + failure(203));
-	EXPECT_EQ(readFile(console.folder + "/err"), "tovrik-sim: TOVRIK_SIM_TRACE: '/dev/tty' is the "
-	                                             "program's standard input; no trace is written\n");
+	ASSERT_TRUE(type(console.master, row.typed));
+	EXPECT_TRUE(readUntil(console.master, screen, row.shown.substr(prompt(0).size())))
+	        << "screen: " << screen;
+	EXPECT_EQ(finish(console), row.status);
+	EXPECT_EQ(screen, row.shown);
+	if (row.errors != nullptr) {
+		EXPECT_EQ(readFile(console.folder + "/err"), row.errors);
+	}
+	if (row.options.traceTo == nullptr) {
+		EXPECT_FALSE(std::filesystem::exists(console.trace));
+	}
 	std::filesystem::remove_all(console.folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+        Console, Typed,
+        testing::Values(
+                // A canonical terminal whose VMIN slot holds 0 is not a timed
+                // one: Ctrl+D at the start of a line ends the input there and
+                // then.
+                TypedRow{"EndOfFileKeyOnACanonicalTerminalWithVminZeroEndsTheInput",
+                         {.canonical = true, .timedReads = true},
+                         "201 202\n\x04",
+                         prompts(0, 2) + ended(2),
+                         1,
+                         nullptr,
+                         false},
+                // The simulator's trace named as the program's own terminal,
+                // /dev/tty: the trace lines would land in the dialogue, so the
+                // simulator writes none and says why.
+                TypedRow{"OwnTerminalAsTraceRefused",
+                         {.canonical = true, .errorToFile = true, .traceTo = "/dev/tty"},
+                         "201 202 203 204\n",
+                         prompts(0, 3) + failure(203),
+                         0,
+                         "tovrik-sim: TOVRIK_SIM_TRACE: '/dev/tty' is the program's standard input; "
+                         "no trace is written\n",
+                         true}),
+        rowName);
 
 // ---- A Windows back-ir under Wine, on a pseudo-terminal ----
 

@@ -338,6 +338,13 @@ std::vector<Row> rows()
 	         .err = "back-ir: cannot write standard output: No space left on device\n",
 	         .status = 1,
 	         .trace = calls({1, 2, 3, 4})},
+	        // A failure's own reason, whatever it is.
+	        {.name = "output_sealed_against_writes_fails_with_its_reason",
+	         .given = {.input = "1 2 3 4\n", .to = Output::sealed},
+	         .err = "back-ir: cannot write standard output: Operation not permitted\n",
+	         .status = 1,
+	         .trace = calls({1, 2, 3, 4}),
+	         .underWine = "a Windows program's standard output cannot be a sealed Linux memory file"},
 	        // The first failure is the one reported, though later writes go through.
 	        {.name = "first_prompt_lost_fails_the_run_though_later_writes_succeed",
 	         .given = {.input = "1 2 3 4\n", .unreachable = "3"},

@@ -51,7 +51,5 @@ cmp out expected || fail "unexpected output: $(od -c out)"
 # The uninstall script removes what the install put there: the prefix is
 # left empty.
 cd "$work"
-cmake -P "$work/usr/share/back-ir/uninstall.cmake" >uninstall.log 2>&1 || fail "uninstall: $(cat uninstall.log)"
-left=$(find "$work/usr" -mindepth 1)
-[ -z "$left" ] || fail "the uninstall leaves: $left"
+uninstallsAll "$work/usr"
 echo "install: installed back-ir runs against $work/usr/$private; the uninstall leaves the prefix empty"

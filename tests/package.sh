@@ -8,13 +8,14 @@
 #             with dpkg -r without a trace.
 #   checks:   lintian finds nothing, and hardening-check passes on the
 #             packaged binaries.
-# usage: [EMULATOR="COMMAND"] [ARCHITECTURE=DEBIAN-ARCH] package.sh BUILD contents|checks PRIVATE-LIBDIR [LIBRARY-FOLDER]
+# usage: [EMULATOR="COMMAND"] [ARCHITECTURE=DEBIAN-ARCH] package.sh BUILD contents|checks PRIVATE-LIBDIR LIBRARY-FOLDER VERSION
 #   (PRIVATE-LIBDIR: the simulator's folder below /usr; LIBRARY-FOLDER: the
-#   build is against the library there, not the simulator; EMULATOR: what
+#   build is against the library there, not the simulator (empty: the
+#   simulator); VERSION: the project's, as configure read it; EMULATOR: what
 #   runs a cross-build's programs here; ARCHITECTURE: the package's, by
 #   default this machine's)
 set -eu
-build=$1 mode=$2 private=$3 libraryFolder=${4:-}
+build=$1 mode=$2 private=$3 libraryFolder=$4 version=$5
 tools="cpack dpkg dpkg-deb dpkg-query dpkg-shlibdeps file"
 [ "$mode" = checks ] && tools="$tools lintian hardening-check dpkg-buildflags"
 # shellcheck source=tests/common.sh
@@ -113,8 +114,7 @@ fi
 [ "$(dpkg-deb -f "$deb" Package)" = back-ir ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 architecture=${ARCHITECTURE:-$(dpkg --print-architecture)}
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "Architecture: $(dpkg-deb -f "$deb" Architecture)"
-[ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n '1s/^back-ir \([^ ]*\) .*/\1/p' "$(dirname "$0")/../NEWS")" ] ||
-	fail "Version $(dpkg-deb -f "$deb" Version) is not the newest in NEWS"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version $(dpkg-deb -f "$deb" Version) is not the project's, $version"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>=' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q 'tovrik' && fail "Depends names the robot library"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|postrm|triggers' && fail "maintainer scripts or triggers packaged"

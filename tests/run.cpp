@@ -11,6 +11,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -174,6 +175,13 @@ void setOutput(const Invocation &invocation, const Streams &streams)
 		const int fd = open("/dev/full", O_WRONLY);
 		if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
 			fail("/dev/full");
+		close(fd);
+		break;
+	}
+	case Output::sealed: {
+		const int fd = memfd_create("sealed", MFD_ALLOW_SEALING);
+		if (fd < 0 || fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE) != 0 || dup2(fd, STDOUT_FILENO) < 0)
+			fail("sealed stdout");
 		close(fd);
 		break;
 	}

@@ -32,6 +32,7 @@ enum class Output {
 	fullForAMoment,  // a pipe left non-blocking and full when the program starts, read from 2.5 s on
 	fullAndBlocking, // a blocking pipe, full when the program starts, read from 2.5 s on
 	file,            // the file "out" in the run's folder, made empty; Outcome::out holds it afterwards
+	sealed,          // a memory file sealed against writes: each write fails with EPERM
 };
 enum class Error {
 	pipe,

@@ -18,7 +18,5 @@ startsAndStops "$build/bin/back-ir" ${EMULATOR:-}
 cmake --install "$build" --prefix "$work/usr" >install.log 2>&1 || fail "install: $(cat install.log)"
 # shellcheck disable=SC2086
 startsAndStops "$work/usr/bin/back-ir" ${EMULATOR:-}
-cmake -P "$work/usr/share/back-ir/uninstall.cmake" >uninstall.log 2>&1 || fail "uninstall: $(cat uninstall.log)"
-left=$(find "$work/usr" -mindepth 1)
-[ -z "$left" ] || fail "the uninstall leaves: $left"
+uninstallsAll "$work/usr"
 echo "starts: back-ir loads its library, keeps its dialogue and stops at the end of its input, built and installed; the uninstall leaves the prefix empty"

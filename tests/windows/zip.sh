@@ -2,13 +2,13 @@
 # Makes the ZIP, checks the version in its name and what it holds, unpacks
 # it into an empty folder and runs the unpacked back-ir.exe there under Wine:
 # it must find the simulator's DLL beside it.
-# usage: WINE=LOADER [WINE'S VARIABLES] zip.sh BUILD
+# usage: WINE=LOADER [WINE'S VARIABLES] zip.sh BUILD VERSION   (VERSION: the project's, as configure read it)
 set -eu
 case $WINEARCH in
 win64) windowsKind="64-bit Windows on x86-64 only" ;;
 *) windowsKind="32-bit Windows, and 64-bit Windows with a 32-bit DLL" ;;
 esac
-build=$1
+build=$1 version=$2
 work=$(mktemp -d "$build/test-work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "zip: $*" >&2; exit 1; }
@@ -21,11 +21,9 @@ set -- "$work"/back-ir-*-win*.zip
 [ -f "$1" ] || fail "no back-ir-VERSION-win64.zip or -win32.zip: $(ls "$work")"
 zip=$1
 name=$(basename "$zip" .zip)
-# The version in its name is the newest release's in NEWS.
-newest=$(sed -n '1s/^back-ir \([^ ]*\) .*/\1/p' "$(dirname "$0")/../../NEWS")
 case $name in
-back-ir-"$newest"-win32 | back-ir-"$newest"-win64) ;;
-*) fail "$name.zip does not carry NEWS's newest release, $newest" ;;
+back-ir-"$version"-win32 | back-ir-"$version"-win64) ;;
+*) fail "$name.zip does not carry the project's version, $version" ;;
 esac
 mkdir "$work/empty"
 cd "$work/empty"
