@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace quoting {
 
@@ -24,9 +24,14 @@ inline bool utf8Locale()
 	}
 	if (locale == nullptr)
 		return false;
-	const char *codeset = std::strchr(locale, '.');
-	if (codeset == nullptr)
-		return false;
+	// The codeset follows the first '.' (a loop of its own, as below: a call
+	// would be one more function for the loader to bind at every start).
+	const char *codeset = locale;
+	while (*codeset != '.') {
+		if (*codeset == '\0')
+			return false;
+		++codeset;
+	}
 	constexpr const char *utf8 = "utf8";
 	std::size_t matched = 0;
 	for (const char *c = codeset + 1; *c != '\0' && *c != '@'; ++c) {
@@ -85,10 +90,30 @@ inline std::size_t shownCharacter(const unsigned char *text, std::size_t left)
 	return size;
 }
 
-// The room that a value quoted with a limit of limit bytes needs.
+// The room that a value quoted with a limit of limit bytes needs: four
+// bytes for each of them (\xHH), the quotes, the mark and the length of a
+// cut value ("...' (" and " bytes)" around at most 20 digits) and the end.
 constexpr std::size_t room(std::size_t limit)
 {
-	return (limit * 4) + 32;
+	return (limit * 4) + 40;
+}
+
+// Writes "...' (LENGTH bytes)" at out + n, the end of a value cut short;
+// returns the new end. The digits are made here: a formatting call would be
+// one more function for the loader to bind at every start.
+inline std::size_t markCut(char *out, std::size_t n, std::size_t length)
+{
+	for (const char c : std::string_view("...' ("))
+		out[n++] = c;
+	std::size_t digits = 1;
+	for (std::size_t rest = length / 10; rest != 0; rest /= 10)
+		++digits;
+	for (std::size_t rest = length, at = n + digits; at > n; rest /= 10)
+		out[--at] = static_cast<char>('0' + (rest % 10));
+	n += digits;
+	for (const char c : std::string_view(" bytes)"))
+		out[n++] = c;
+	return n;
 }
 
 // Writes the value in single quotes into out, which holds room(limit)
@@ -138,12 +163,10 @@ inline void quote(const char *value, std::size_t kept, std::size_t length, std::
 		}
 	}
 	if (i < length)
-		std::snprintf(out + n, room(limit) - n, "...' (%llu bytes)",
-		              static_cast<unsigned long long>(length));
-	else {
+		n = markCut(out, n, length);
+	else
 		out[n++] = '\'';
-		out[n] = '\0';
-	}
+	out[n] = '\0';
 }
 
 } // namespace quoting

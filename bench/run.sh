@@ -48,7 +48,10 @@ peak_kib() { # PROGRAM OFFLINE
 
 missed=0
 verdict() { if [ "$1" = 1 ]; then echo "ok"; else echo "MISSED"; fi; }
-within10() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b * 1.10) ? 1 : 0 }'; }
+# within PERCENT A B: 1 if A is at most PERCENT % above B.
+within() { awk -v p="$1" -v a="$2" -v b="$3" 'BEGIN { print (a <= b * (1 + p / 100)) ? 1 : 0 }'; }
+# ratio A B: A / B, to three places.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3fx", a / b }'; }
 
 printf '%-16s %-14s %12s %12s  %s\n' run figure back-ir "C yardstick" "expected"
 printf '%-16s %-14s %9s ms %12s  %s\n' "process start" "median wall" "$(median_ms /bin/true "" "$runs")" "" \
@@ -68,12 +71,12 @@ for offline in "" all; do
 		wallExpected="4 time-outs (400 ms) + under 5 ms"
 		wallOk=$(awk -v t="$wall" 'BEGIN { print (t >= 400 && t < 405) ? 1 : 0 }')
 	fi
-	insOk=$(within10 "$ins" "$insC")
-	rssOk=$(within10 "$rss" "$rssC")
+	insOk=$(within 5 "$ins" "$insC")
+	rssOk=$(within 10 "$rss" "$rssC")
 	printf '%-16s %-14s %9s ms %9s ms  %s: %s\n' "$name" "median wall" "$wall" "$wallC" "$wallExpected" \
 		"$(verdict "$wallOk")"
-	printf '%-16s %-14s %12s %12s  %s: %s\n' "$name" instructions "$ins" "$insC" "within 10 % of C" \
-		"$(verdict "$insOk")"
+	printf '%-16s %-14s %12s %12s  %s: %s\n' "$name" instructions "$ins" "$insC" \
+		"within 5 % of C ($(ratio "$ins" "$insC"))" "$(verdict "$insOk")"
 	printf '%-16s %-14s %8s KiB %8s KiB  %s: %s\n' "$name" "peak memory" "$rss" "$rssC" "within 10 % of C" \
 		"$(verdict "$rssOk")"
 	for ok in "$wallOk" "$insOk" "$rssOk"; do

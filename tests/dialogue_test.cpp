@@ -471,6 +471,15 @@ std::vector<Row> rows()
 	         .out = allPrompts,
 	         .trace =
 	                 (testedLibrary == Library::simulator ? "old li\n" : "old li") + calls({1, 2, 3, 4})},
+	        // The shortest traces: one byte, a cut line or a line end.
+	        {.name = "trace_of_one_cut_byte_gets_a_line_end_first",
+	         .given = {.input = "1 2 3 4\n", .traceBefore = "x"},
+	         .out = allPrompts,
+	         .trace = (testedLibrary == Library::simulator ? "x\n" : "x") + calls({1, 2, 3, 4})},
+	        {.name = "trace_of_one_line_end_gets_no_empty_line",
+	         .given = {.input = "1 2 3 4\n", .traceBefore = "\n"},
+	         .out = allPrompts,
+	         .trace = "\n" + calls({1, 2, 3, 4})},
 	        // A trace that its user may write but not read (a log shared with
 	        // a group, say) is taken to end a line: no empty line is added.
 	        {.name = "trace_that_cannot_be_read_back_gets_no_empty_line",

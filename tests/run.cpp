@@ -126,8 +126,37 @@ bool heldFull(Error to)
 	return to == Error::fullForAMoment || to == Error::fullAndBlocking;
 }
 
-// In the child: standard output and standard error as the invocation says.
-void setOutput(const Invocation &invocation, const Streams &streams)
+// In the child: standard output's file, for the kinds that are one; -1 on
+// a failure.
+int outputFile(Output to)
+{
+	switch (to) {
+	case Output::sizeLimit: {
+		const int fd = open("out", O_WRONLY | O_CREAT | O_APPEND, 0600);
+		const std::string padding(filled(), '-');
+		const rlimit limit{sizeLimit, sizeLimit};
+		if (fd < 0 ||
+		    write(fd, padding.data(), padding.size()) != static_cast<ssize_t>(padding.size()) ||
+		    setrlimit(RLIMIT_FSIZE, &limit) != 0)
+			return -1;
+		return fd;
+	}
+	case Output::file:
+		return open("out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	case Output::full:
+	case Output::fullUnbuffered:
+		return open("/dev/full", O_WRONLY);
+	case Output::sealed: {
+		const int fd = memfd_create("sealed", MFD_ALLOW_SEALING);
+		return fd < 0 || fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE) != 0 ? -1 : fd;
+	}
+	default:
+		return -1;
+	}
+}
+
+// In the child: standard error as the invocation says.
+void setErrors(const Invocation &invocation, const Streams &streams)
 {
 	if (dup2(streams.err[1], STDERR_FILENO) < 0)
 		fail("dup2 stderr");
@@ -136,6 +165,11 @@ void setOutput(const Invocation &invocation, const Streams &streams)
 	if (invocation.errorsTo == Error::fullAndBlocking &&
 	    fcntl(STDERR_FILENO, F_SETFL, fcntl(STDERR_FILENO, F_GETFL) & ~O_NONBLOCK) < 0)
 		fail("full blocking stderr");
+}
+
+// In the child: standard output as the invocation says.
+void setOutput(const Invocation &invocation, const Streams &streams)
+{
 	switch (invocation.to) {
 	case Output::pipe:
 	case Output::readerGone:
@@ -152,36 +186,14 @@ void setOutput(const Invocation &invocation, const Streams &streams)
 		    fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) & ~O_NONBLOCK) < 0)
 			fail("full blocking stdout");
 		break;
-	case Output::sizeLimit: {
-		const int fd = open("out", O_WRONLY | O_CREAT | O_APPEND, 0600);
-		const std::string padding(filled(), '-');
-		const rlimit limit{sizeLimit, sizeLimit};
-		if (fd < 0 ||
-		    write(fd, padding.data(), padding.size()) != static_cast<ssize_t>(padding.size()) ||
-		    dup2(fd, STDOUT_FILENO) < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
-			fail("size-limited stdout");
-		close(fd);
-		break;
-	}
-	case Output::file: {
-		const int fd = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-		if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
-			fail("stdout file");
-		close(fd);
-		break;
-	}
+	case Output::sizeLimit:
+	case Output::file:
 	case Output::full:
-	case Output::fullUnbuffered: {
-		const int fd = open("/dev/full", O_WRONLY);
-		if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
-			fail("/dev/full");
-		close(fd);
-		break;
-	}
+	case Output::fullUnbuffered:
 	case Output::sealed: {
-		const int fd = memfd_create("sealed", MFD_ALLOW_SEALING);
-		if (fd < 0 || fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE) != 0 || dup2(fd, STDOUT_FILENO) < 0)
-			fail("sealed stdout");
+		const int fd = outputFile(invocation.to);
+		if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+			fail("stdout's file");
 		close(fd);
 		break;
 	}
@@ -223,6 +235,7 @@ std::vector<std::string> environment(const Invocation &invocation, const std::st
 	if (chdir(folder.c_str()) != 0)
 		fail("chdir");
 	setInput(invocation, folder, streams);
+	setErrors(invocation, streams);
 	setOutput(invocation, streams);
 	execProgram(environment(invocation, folder), invocation.args);
 }

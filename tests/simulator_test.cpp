@@ -550,6 +550,19 @@ INSTANTIATE_TEST_SUITE_P(
 	                               return std::string();
                                },
                        .messages = {"turnOnBackIR" + changed + "element 1 was 2, now 5"}},
+                Misuse{.name = "array_changed_before_a_wait_reported",
+                       .body =
+                               [] {
+	                               std::array<std::int32_t, 2> robots{1, 2};
+	                               startCommunication(robots.data(), 2);
+	                               robots[0] = 4;
+	                               const std::uint8_t result = waitForUpdate(2, 1000);
+	                               robots[0] = 1;
+	                               stopCommunication();
+	                               return std::to_string(result);
+                               },
+                       .messages = {"waitForUpdate" + changed + "element 0 was 1, now 4"},
+                       .result = "0"},
                 // One report a call, for the first element that changed.
                 Misuse{.name = "two_elements_changed_one_report_a_call",
                        .body =
