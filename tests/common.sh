@@ -26,6 +26,21 @@ requirePackable() {
 	esac
 }
 
+# builtPackage TEST BUILD FILE PROGRAM: the package FILE that the build's
+# package step made in BUILD (cpack --preset, as the workflows run it, or
+# cpack in BUILD), into $package. Skips the test TEST where there is none,
+# saying how to make it; fails where it is older than the build's PROGRAM,
+# which it would not hold.
+builtPackage() {
+	package=$2/$3
+	if [ ! -f "$package" ]; then
+		echo "$1: no $3 in $2: make it with cpack --preset NAME, as the workflow's package step does, or cpack in the build folder; skipped"
+		exit 77
+	fi
+	[ -z "$(find "$2/$4" -newer "$package")" ] ||
+		fail "$package is older than $2/$4, which it does not hold: make the package again (cpack)"
+}
+
 # underWine [VARIABLE=VALUE...] PROGRAM [ARGUMENT...]: runs PROGRAM (Wine's
 # loader $WINE, say) for at most 120 s in a scrubbed environment that holds
 # the given variables and Wine's own, as tests/windows/CMakeLists.txt hands

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the Debian package and checks it.
+# Checks the Debian package that the build's package step made.
 #   contents: its files and metadata; then installs it with dpkg -i into a
 #             private root of its own (its own database, lock and log, so
 #             that the machine's dpkg and a back-ir installed there are
@@ -16,19 +16,18 @@
 #   default this machine's)
 set -eu
 build=$1 mode=$2 private=$3 libraryFolder=$4 version=$5
-tools="cpack dpkg dpkg-deb dpkg-query dpkg-shlibdeps file"
+tools="dpkg dpkg-deb dpkg-query"
 [ "$mode" = checks ] && tools="$tools lintian hardening-check dpkg-buildflags"
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/common.sh"
+fail() { echo "package: $*" >&2; exit 1; }
 # shellcheck disable=SC2086
 requireTools package $tools
-requirePackable package "$build"
-workIn "$build"
-fail() { echo "package: $*" >&2; exit 1; }
-
-cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-	fail "cpack failed: $(cat "$work/cpack.log")"
-deb=$(ls "$work"/*.deb)
+architecture=${ARCHITECTURE:-$(dpkg --print-architecture)}
+builtPackage package "$build" "back-ir_${version}_$architecture.deb" bin/back-ir
+deb=$package
+work=$(mktemp -d "$build/test-work.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 simulator=usr/$private/libpc-side-tovrik-library.so
 mkdir "$work/root" "$work/elsewhere"
 dpkg-deb -x "$deb" "$work/root"
@@ -41,8 +40,7 @@ if [ "$mode" = checks ]; then
 	[ -f "$commands" ] || fail "$commands is missing, so the compile flags cannot be compared"
 	line=$(grep -E '"command": .*/main\.cpp(\\")?",?$' "$commands" | head -n 1)
 	[ -n "$line" ] || fail "$commands holds no compile line of main.cpp"
-	hostArch=${ARCHITECTURE:-$(dpkg --print-architecture)}
-	for flag in $(DEB_HOST_ARCH=$hostArch dpkg-buildflags --get CPPFLAGS; DEB_HOST_ARCH=$hostArch dpkg-buildflags --get CXXFLAGS); do
+	for flag in $(DEB_HOST_ARCH=$architecture dpkg-buildflags --get CPPFLAGS; DEB_HOST_ARCH=$architecture dpkg-buildflags --get CXXFLAGS); do
 		case $flag in
 		-fstack-* | -fcf-* | -mbranch-* | -D_FORTIFY_SOURCE=* | -Wformat* | -Werror=format*)
 			case " $line " in
@@ -112,7 +110,6 @@ if [ -n "$libraryFolder" ]; then
 		fail "the package does not carry $libraryFolder/$recorded as usr/$private/$recorded: $files"
 fi
 [ "$(dpkg-deb -f "$deb" Package)" = back-ir ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
-architecture=${ARCHITECTURE:-$(dpkg --print-architecture)}
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "Architecture: $(dpkg-deb -f "$deb" Architecture)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version $(dpkg-deb -f "$deb" Version) is not the project's, $version"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>=' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"

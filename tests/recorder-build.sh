@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds back-ir against the recorder library through TOVRIK_LIBRARY, in a
 # build of its own with the calling build's compilers, flags and build type,
-# and runs that build's tests: the dialogue table and the console test, read
-# from the recorder's log. A step that fails shows the end of its log.
+# packs it, and runs that build's tests: the dialogue table and the console
+# test, read from the recorder's log, and its package's. A step that fails
+# shows the end of its log.
 # usage: recorder-build.sh SOURCE BUILD LIBRARY CC CXX CFLAGS CXXFLAGS SANITIZED WARNINGS-AS-ERRORS [BUILD-TYPE]
 set -eu
 source=$1 build=$2 library=$3
@@ -19,4 +20,15 @@ if [ -e "$build/robot-library/libpc-side-tovrik-library.so" ]; then
 	echo "recorder-build: the simulator was built into a build against $library" >&2
 	exit 1
 fi
+# Its package, which its package rows check, where this machine can pack
+# (dpkg-shlibdeps and file) and CPack can carry the folder (no ']'); they
+# skip otherwise.
+case $build in
+*]*) ;;
+*)
+	if command -v dpkg-shlibdeps >/dev/null && command -v file >/dev/null; then
+		step sh -c 'cd "$1" && LC_ALL=C.UTF-8 cpack' sh "$build"
+	fi
+	;;
+esac
 cd "$build" && ctest --output-on-failure -j "$(nproc)"

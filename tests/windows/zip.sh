@@ -1,12 +1,12 @@
 #!/bin/sh
-# Makes the ZIP, checks the version in its name and what it holds, unpacks
-# it into an empty folder and runs the unpacked back-ir.exe there under Wine:
-# it must find the simulator's DLL beside it.
+# Checks the ZIP that the build's package step made: the version in its name
+# and what it holds; unpacks it into an empty folder and runs the unpacked
+# back-ir.exe there under Wine: it must find the simulator's DLL beside it.
 # usage: WINE=LOADER [WINE'S VARIABLES] zip.sh BUILD VERSION   (VERSION: the project's, as configure read it)
 set -eu
 case $WINEARCH in
-win64) windowsKind="64-bit Windows on x86-64 only" ;;
-*) windowsKind="32-bit Windows, and 64-bit Windows with a 32-bit DLL" ;;
+win64) windowsKind="64-bit Windows on x86-64 only" bits=win64 ;;
+*) windowsKind="32-bit Windows, and 64-bit Windows with a 32-bit DLL" bits=win32 ;;
 esac
 build=$1 version=$2
 work=$(mktemp -d "$build/test-work.XXXXXX")
@@ -15,16 +15,10 @@ fail() { echo "zip: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/../common.sh"
 
-cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-	fail "cpack failed: $(cat "$work/cpack.log")"
-set -- "$work"/back-ir-*-win*.zip
-[ -f "$1" ] || fail "no back-ir-VERSION-win64.zip or -win32.zip: $(ls "$work")"
-zip=$1
-name=$(basename "$zip" .zip)
-case $name in
-back-ir-"$version"-win32 | back-ir-"$version"-win64) ;;
-*) fail "$name.zip does not carry the project's version, $version" ;;
-esac
+# The version in its name is the project's.
+name=back-ir-$version-$bits
+builtPackage zip "$build" "$name.zip" bin/back-ir.exe
+zip=$package
 mkdir "$work/empty"
 cd "$work/empty"
 cmake -E tar xf "$zip"
