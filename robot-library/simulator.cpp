@@ -84,6 +84,14 @@ const char *quote(const char *value, Quoted &quoted)
 	return quoted.data();
 }
 
+// Notes that a setting's value is refused, in one line: "SETTING: 'VALUE'
+// is not ", then WHAT, NUMBER and THEN as they are.
+void refused(const char *setting, const char *value, const char *what, int number, const char *then)
+{
+	Quoted quoted{};
+	note(Line::problem, "%s: %s is not %s%d%s", setting, quote(value, quoted), what, number, then);
+}
+
 // Appends a line (from line[1]) to the trace. A trace that ends in a cut
 // line, left by an earlier run or an earlier write, gets a line end first,
 // so that every line starts on a line of its own. A line that cannot be
@@ -184,11 +192,8 @@ void readOffline()
 			++last;
 		if (count == maxRobots ||
 		    !parseNumber(first, last, sim.offline[static_cast<std::size_t>(count)])) {
-			Quoted quoted{};
-			note(Line::problem,
-			     "TOVRIK_SIM_OFFLINE: %s is not 'all' or a list of at most %d "
-			     "comma-separated robot addresses; no robot is offline",
-			     quote(value, quoted), maxRobots);
+			refused("TOVRIK_SIM_OFFLINE", value, "'all' or a list of at most ", maxRobots,
+			        " comma-separated robot addresses; no robot is offline");
 			return;
 		}
 		++count;
@@ -207,11 +212,8 @@ void readLatency()
 		return;
 	std::int32_t latency = 0;
 	if (!parseNumber(value, value + std::strlen(value), latency) || latency < 0) {
-		Quoted quoted{};
-		note(Line::problem,
-		     "TOVRIK_SIM_LATENCY_US: %s is not a number of microseconds "
-		     "from 0 to 2147483647; using %d",
-		     quote(value, quoted), defaultLatencyUs);
+		refused("TOVRIK_SIM_LATENCY_US", value,
+		        "a number of microseconds from 0 to 2147483647; using ", defaultLatencyUs, "");
 		return;
 	}
 	sim.latencyUs = latency;

@@ -27,7 +27,7 @@ case $build in
 *]*) ;;
 *)
 	if command -v dpkg-shlibdeps >/dev/null && command -v file >/dev/null; then
-		step sh -c 'cd "$1" && LC_ALL=C.UTF-8 cpack' sh "$build"
+		(cd "$build" && step env LC_ALL=C.UTF-8 cpack)
 	fi
 	;;
 esac
