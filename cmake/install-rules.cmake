@@ -43,8 +43,10 @@ if(WIN32)
   install(TARGETS back-ir RUNTIME DESTINATION .)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(windowsKind "64-bit Windows on x86-64 only")
+    set(msiBits win64)
   else()
     set(windowsKind "32-bit Windows, and 64-bit Windows with a 32-bit DLL")
+    set(msiBits win32)
   endif()
   # What the ZIP holds of the robot library: the simulator, the DLL that the
   # build was built against, or, built against an import library, none. The
@@ -195,8 +197,25 @@ set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
 # later run it).
 set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/normalize-package.cmake")
 if(WIN32)
-  # back-ir-VERSION-win64.zip, or -win32.zip
-  set(CPACK_GENERATOR ZIP)
+  # back-ir-VERSION-win64.zip, or -win32.zip, and beside it the same files
+  # as a Windows Installer package, back-ir-VERSION-win64.msi (-win32.msi),
+  # which packaging/msi.cmake makes from what CPack staged. Each
+  # architecture's UpgradeCode stays the same for every release.
+  set(CPACK_GENERATOR ZIP External)
+  set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+  set(CPACK_EXTERNAL_REQUESTED_VERSIONS 1.0)
+  set(CPACK_EXTERNAL_PACKAGE_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/msi.cmake")
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_BACK_IR_MSI_ARCH x64)
+    set(CPACK_BACK_IR_MSI_UPGRADE_CODE AC218177-3FE3-401C-901E-0A150B38BE2B)
+  else()
+    set(CPACK_BACK_IR_MSI_ARCH x86)
+    set(CPACK_BACK_IR_MSI_UPGRADE_CODE E312394C-081B-4DC9-8DD7-84921E890998)
+  endif()
+  # What sets one package of a version apart from another: the library it
+  # holds.
+  set(CPACK_BACK_IR_MSI_CONTENTS "${holds} ${dllName}")
+  set(CPACK_BACK_IR_MAINTAINER "${BACK_IR_MAINTAINER}")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BACK_IR_MAINTAINER}")
