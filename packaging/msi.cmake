@@ -7,10 +7,10 @@
 # made; nothing else is written. The UpgradeCode is the same for every
 # release of one architecture, and each version has a ProductCode of its
 # own, so that MajorUpgrade replaces an older release with a newer one. The
-# codes are derived from the version and the file names (string(UUID)), and
-# wixl runs on a clock stopped at the release's time, which Windows
-# Installer records as the package's creation, so that two builds of one
-# commit make the same bytes.
+# codes are derived from the version and the file names (string(UUID)), the
+# files get the release's time, and wixl runs on a clock stopped there,
+# which Windows Installer records as the package's creation, so that two
+# builds of one commit make the same bytes.
 set(staged "${CPACK_TEMPORARY_DIRECTORY}")
 set(upgradeCode "${CPACK_BACK_IR_MSI_UPGRADE_CODE}")
 set(version "${CPACK_PACKAGE_VERSION}")
@@ -74,8 +74,19 @@ ${references}    </Feature>
 ")
 
 # The release's time, the clock stopped there (SOURCE_DATE_EPOCH, which the
-# project's CPack configuration sets, and TZ=UTC0).
+# project's CPack configuration sets, and TZ=UTC0); the staged files' times
+# too, which the cabinet records for each file.
 string(TIMESTAMP stopped "%Y-%m-%d %H:%M:%S" UTC)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(named "")
+  foreach(name IN LISTS files)
+    list(APPEND named "${staged}/${name}")
+  endforeach()
+  execute_process(COMMAND touch -d "@$ENV{SOURCE_DATE_EPOCH}" ${named} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "back-ir: cannot set the time of the files for the MSI")
+  endif()
+endif()
 set(msi "${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi")
 set(clock ${faketimeProgram} -f "${stopped}")
 execute_process(COMMAND ${clock} ${wixlProgram} -a ${CPACK_BACK_IR_MSI_ARCH} -o "${msi}" "${source}"
