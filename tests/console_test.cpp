@@ -82,6 +82,7 @@ struct Options {
 	bool timedReads = false;       // non-canonical with VMIN 0: a read ends empty after 0.2 s of quiet
 	const char *traceTo = nullptr; // the simulator's trace there, not in the folder
 	bool interrupted = false;      // a signal whose handler does not restart calls, every 0.3 s
+	const char *preload = nullptr; // a fixture library preloaded into the program
 };
 
 // Terminal settings: no echo and no output processing, so that the screen
@@ -150,6 +151,10 @@ Console start(const Options &options)
 		if (options.interrupted)
 			env.insert(env.end(),
 			           {"LD_PRELOAD=libinterrupter.so", "INTERRUPTER_EVERY_US=300000",
+			            "LD_LIBRARY_PATH=" FIXTURE_DIR, "ASAN_OPTIONS=verify_asan_link_order=0"});
+		if (options.preload != nullptr)
+			env.insert(env.end(),
+			           {std::string("LD_PRELOAD=") + options.preload,
 			            "LD_LIBRARY_PATH=" FIXTURE_DIR, "ASAN_OPTIONS=verify_asan_link_order=0"});
 		execProgram(env);
 	}
@@ -320,6 +325,8 @@ TEST_P(Typed, ScreenShowsAllAndTheRunEnds)
 	const TypedRow &row = GetParam();
 	if (row.simulatorOnly && testedLibrary != Library::simulator)
 		GTEST_SKIP() << "the simulator's trace only";
+	if (row.options.preload != nullptr && wrapped())
+		GTEST_SKIP() << "under BACK_IR_WRAPPER: the preloaded library is for this machine";
 	Console console = start(row.options);
 	SKIP_WITHOUT_A_TERMINAL(console);
 
@@ -357,6 +364,20 @@ INSTANTIATE_TEST_SUITE_P(
                 // simulator writes none and says why.
                 TypedRow{"OwnTerminalAsTraceRefused",
                          {.canonical = true, .errorToFile = true, .traceTo = "/dev/tty"},
+                         "201 202 203 204\n",
+                         prompts(0, 3) + failure(203),
+                         0,
+                         "tovrik-sim: TOVRIK_SIM_TRACE: '/dev/tty' is the program's standard input; "
+                         "no trace is written\n",
+                         true},
+                // The same where the kernel does not say which device /dev/tty
+                // stands for (an emulator that does not pass the request on):
+                // /dev/tty's own device number tells.
+                TypedRow{"OwnTerminalAsTraceRefusedWhereTheKernelNamesNoDevice",
+                         {.canonical = true,
+                          .errorToFile = true,
+                          .traceTo = "/dev/tty",
+                          .preload = "libno-tty-device.so"},
                          "201 202 203 204\n",
                          prompts(0, 3) + failure(203),
                          0,
@@ -448,7 +469,8 @@ int endedWithin(WineConsole &console, int seconds)
 constexpr const char *holdLine = "Press Enter to close this window.";
 
 // Alone on its console, back-ir holds the window open until a fresh Enter:
-// an Enter typed ahead with the entries does not close it.
+// an Enter typed ahead with the entries does not close it, nor does another
+// key.
 TEST(WindowsConsole, OwnWindowHoldsUntilAFreshEnter)
 {
 	WineConsole console = startUnderWine(libraryEnv("", ""));
@@ -459,6 +481,9 @@ TEST(WindowsConsole, OwnWindowHoldsUntilAFreshEnter)
 	EXPECT_TRUE(shown(console, holdLine, 60)) << console.screen;
 	usleep(500000);
 	EXPECT_EQ(waitpid(console.pid, nullptr, WNOHANG), 0) << "the window closed without a fresh Enter";
+	ASSERT_TRUE(type(console.master, "x"));
+	usleep(500000);
+	EXPECT_EQ(waitpid(console.pid, nullptr, WNOHANG), 0) << "the window closed on a key other than Enter";
 	ASSERT_TRUE(type(console.master, "\r"));
 	EXPECT_EQ(endedWithin(console, 30), 0) << "Enter did not close the window: " << console.screen;
 }
