@@ -26,19 +26,31 @@ requirePackable() {
 	esac
 }
 
-# builtPackage TEST BUILD FILE PROGRAM: the package FILE that the build's
-# package step made in BUILD (cpack --preset, as the workflows run it, or
-# cpack in BUILD), into $package. Skips the test TEST where there is none,
-# saying how to make it; fails where it is older than the build's PROGRAM,
-# which it would not hold.
+# builtPackage TEST BUILD FILE: the package FILE that the build's package
+# step made in BUILD (cpack --preset, as the workflows run it, or cpack in
+# BUILD), into $package. Skips the test TEST where there is none, saying
+# how to make it.
 builtPackage() {
 	package=$2/$3
 	if [ ! -f "$package" ]; then
 		echo "$1: no $3 in $2: make it with cpack --preset NAME, as the workflow's package step does, or cpack in the build folder; skipped"
 		exit 77
 	fi
-	[ -z "$(find "$2/$4" -newer "$package")" ] ||
-		fail "$package is older than $2/$4, which it does not hold: make the package again (cpack)"
+}
+
+# holdsTheBuilds PACKED BUILT: fails unless the program PACKED, taken from
+# $package, is the build's BUILT, as CPack strips it: for an ELF program the
+# same build ID; otherwise the same bytes as BUILT stripped by $STRIP at the
+# release's time, $RELEASE_EPOCH, where they are given. (CPack replaces a
+# package only where its bytes change, so its time tells nothing.)
+holdsTheBuilds() {
+	packedId=$(readelf -n "$1" 2>/dev/null | sed -n 's/^ *Build ID: //p')
+	if [ -n "$packedId" ]; then
+		[ "$packedId" = "$(readelf -n "$2" 2>/dev/null | sed -n 's/^ *Build ID: //p')" ] && return
+	elif [ -n "${STRIP:-}" ]; then
+		SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH} "$STRIP" -o "$work/stripped" "$2" && cmp -s "$1" "$work/stripped" && return
+	fi
+	fail "$package holds another ${2##*/} than $2: make the package again (cpack)"
 }
 
 # underWine [VARIABLE=VALUE...] PROGRAM [ARGUMENT...]: runs PROGRAM (Wine's
@@ -59,6 +71,13 @@ dialogue() {
 	printf '\r\nInsert the robot address 0: \r\nInsert the robot address 1: \r\nInsert the robot address 2: '
 	printf '\r\nInsert the robot address 3: cannot reach robot %s\r\n' "$1"
 }
+
+# nextRelease VERSION: the version after VERSION (MAJOR.MINOR.PATCH), its
+# patch level one higher.
+nextRelease() { echo "$1" | awk -F. '{ printf "%s.%s.%d\n", $1, $2, $3 + 1 }'; }
+
+# quoted VALUE: VALUE as one word of sh, in single quotes.
+quoted() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 
 # needed FILE: the libraries that the ELF file FILE records, one a line.
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
@@ -129,14 +148,20 @@ uninstallsAll() {
 	[ -z "$uninstalledLeft" ] || fail "the uninstall leaves: $uninstalledLeft"
 }
 
-# workIn BUILD: makes the test's own folder, $work, inside BUILD (where a
-# program installed there may run, as it may not from a noexec TMPDIR),
-# removed on the script's exit, and keeps BUILD's install_manifest.txt,
-# which an install or a package made from BUILD rewrites, to put it back
-# then as it was (or remove it where there was none): the test leaves the
-# build folder as it found it.
-workIn() {
+# workFolder BUILD: makes the test's own folder, $work, inside BUILD (where
+# a program installed there may run, as it may not from a noexec TMPDIR),
+# removed on the script's exit.
+workFolder() {
 	work=$(mktemp -d "$1/test-work.XXXXXX")
+	trap 'rm -rf "$work"' EXIT
+}
+
+# workIn BUILD: workFolder, for a test that installs or packs from BUILD: it
+# also keeps BUILD's install_manifest.txt, which an install or a package
+# made from BUILD rewrites, to put it back then as it was (or remove it
+# where there was none): the test leaves the build folder as it found it.
+workIn() {
+	workFolder "$1"
 	keptManifest=$1/install_manifest.txt
 	[ ! -e "$keptManifest" ] || cp -p "$keptManifest" "$work/kept-manifest"
 	trap 'restoreManifest; rm -rf "$work"' EXIT

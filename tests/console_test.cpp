@@ -148,14 +148,13 @@ Console start(const Options &options)
 		}
 		std::vector<std::string> env =
 		        libraryEnv(options.traceTo != nullptr ? options.traceTo : console.trace, "203");
+		const char *preload = options.interrupted ? "libinterrupter.so" : options.preload;
 		if (options.interrupted)
+			env.emplace_back("INTERRUPTER_EVERY_US=300000");
+		if (preload != nullptr)
 			env.insert(env.end(),
-			           {"LD_PRELOAD=libinterrupter.so", "INTERRUPTER_EVERY_US=300000",
-			            "LD_LIBRARY_PATH=" FIXTURE_DIR, "ASAN_OPTIONS=verify_asan_link_order=0"});
-		if (options.preload != nullptr)
-			env.insert(env.end(),
-			           {std::string("LD_PRELOAD=") + options.preload,
-			            "LD_LIBRARY_PATH=" FIXTURE_DIR, "ASAN_OPTIONS=verify_asan_link_order=0"});
+			           {std::string("LD_PRELOAD=") + preload, "LD_LIBRARY_PATH=" FIXTURE_DIR,
+			            "ASAN_OPTIONS=verify_asan_link_order=0"});
 		execProgram(env);
 	}
 	return console;

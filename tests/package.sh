@@ -24,13 +24,13 @@ fail() { echo "package: $*" >&2; exit 1; }
 # shellcheck disable=SC2086
 requireTools package $tools
 architecture=${ARCHITECTURE:-$(dpkg --print-architecture)}
-builtPackage package "$build" "back-ir_${version}_$architecture.deb" bin/back-ir
+builtPackage package "$build" "back-ir_${version}_$architecture.deb"
 deb=$package
-work=$(mktemp -d "$build/test-work.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+workFolder "$build"
 simulator=usr/$private/libpc-side-tovrik-library.so
 mkdir "$work/root" "$work/elsewhere"
 dpkg-deb -x "$deb" "$work/root"
+holdsTheBuilds "$work/root/usr/bin/back-ir" "$build/bin/back-ir"
 
 if [ "$mode" = checks ]; then
 	# Every hardening flag that this release's dpkg-buildflags gives for the

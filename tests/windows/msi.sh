@@ -2,15 +2,16 @@
 # The MSI that the build's package step made, as a lab uses it under Wine:
 # msiexec /i … /qn installs it per machine into Program Files\back-ir,
 # whose back-ir.exe then keeps the dialogue from there; the next release's
-# MSI (the same files, from the ZIP beside it, made by the same
-# packaging/msi.cmake with the next version) installs over it and replaces
+# MSI (the same files, from the ZIP beside it, made by the build's own MSI
+# script with the next version) installs over it and replaces
 # it (one back-ir left in Windows Installer's records, the newer); msiexec
 # /x … /qn then leaves no file or folder of it and no trace of it in the
 # registry.
-# usage: WINE=LOADER [WINE'S VARIABLES] msi.sh BUILD VERSION SOURCE
-#   (VERSION: the project's, as configure read it)
+# usage: WINE=LOADER [WINE'S VARIABLES] STRIP=STRIP RELEASE_EPOCH=SECONDS msi.sh BUILD VERSION
+#   (VERSION: the project's, as configure read it; STRIP and RELEASE_EPOCH:
+#   how CPack strips the programs, and at what time)
 set -eu
-build=$1 version=$2 source=$3
+build=$1 version=$2
 fail() { echo "msi: $*" >&2; exit 1; }
 # shellcheck source=tests/common.sh
 . "$(dirname "$0")/../common.sh"
@@ -18,12 +19,12 @@ case $WINEARCH in
 win64) bits=win64 ;;
 *) bits=win32 ;;
 esac
-builtPackage msi "$build" "back-ir-$version-$bits.msi" bin/back-ir.exe
+builtPackage msi "$build" "back-ir-$version-$bits.msi"
 msi=$package
 requireTools msi wixl msibuild faketime
 # windowsPath FILE: FILE as Wine names it, on its drive Z:.
 windowsPath() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
-work=$(mktemp -d "$build/test-work.XXXXXX")
+workFolder "$build"
 # Whatever happens, the prefix is left without back-ir: every back-ir that
 # Windows Installer lists is removed by its product code.
 cleanUp() {
@@ -59,21 +60,25 @@ msiexec /i "$msi"
 held=$(cd "$installed" && find . -type f | sort | tr '\n' ' ')
 [ "$held" = "./LICENSE.txt ./README.txt ./back-ir.exe ./libpc-side-tovrik-library.dll " ] ||
 	fail "Program Files\\back-ir holds: $held"
+holdsTheBuilds "$installed/back-ir.exe" "$build/bin/back-ir.exe"
 [ "$(products)" = "$version" ] || fail "Windows Installer lists back-ir as: $(products)"
 runsFromItsFolder
 
-# The next release's MSI: the ZIP's files, packed by the same script with
-# the next version, as CPack runs it.
-next=$(echo "$version" | awk -F. '{ printf "%s.%s.%d", $1, $2, $3 + 1 }')
+# The next release's MSI: the ZIP's files, packed with the next version by
+# the build's CPack configuration and MSI script, as cpack runs them.
+next=$(nextRelease "$version")
 mkdir "$work/next"
 (cd "$work/next" && cmake -E tar xf "$build/back-ir-$version-$bits.zip")
-cmake -DCPACK_TEMPORARY_DIRECTORY="$work/next/back-ir-$version-$bits" -DCPACK_TOPLEVEL_DIRECTORY="$work/next" \
-	-DCPACK_PACKAGE_FILE_NAME="back-ir-$next-$bits" -DCPACK_PACKAGE_VERSION="$next" \
-	-DCPACK_PACKAGE_DESCRIPTION_SUMMARY="back-ir" -DCPACK_BACK_IR_MAINTAINER="back-ir tests <tests@invalid>" \
-	-DCPACK_BACK_IR_MSI_ARCH="$(sed -n 's/^set(CPACK_BACK_IR_MSI_ARCH "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")" \
-	-DCPACK_BACK_IR_MSI_UPGRADE_CODE="$(sed -n 's/^set(CPACK_BACK_IR_MSI_UPGRADE_CODE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")" \
-	-DCPACK_BACK_IR_MSI_CONTENTS=next -P "$source/packaging/msi.cmake" >"$work/next.log" 2>&1 ||
-	fail "the next release's MSI: $(cat "$work/next.log")"
+cat >"$work/next.cmake" <<EOF
+include([==[$build/CPackConfig.cmake]==])
+include("\${CPACK_PROJECT_CONFIG_FILE}")
+set(CPACK_PACKAGE_VERSION $next)
+set(CPACK_PACKAGE_FILE_NAME back-ir-$next-$bits)
+set(CPACK_TEMPORARY_DIRECTORY [==[$work/next/back-ir-$version-$bits]==])
+set(CPACK_TOPLEVEL_DIRECTORY [==[$work/next]==])
+include("\${CPACK_EXTERNAL_PACKAGE_SCRIPT}")
+EOF
+cmake -P "$work/next.cmake" >"$work/next.log" 2>&1 || fail "the next release's MSI: $(cat "$work/next.log")"
 msiexec /i "$work/next/back-ir-$next-$bits.msi"
 [ "$(products)" = "$next" ] || fail "after the next release's MSI, Windows Installer lists back-ir as: $(products)"
 runsFromItsFolder
